@@ -1,0 +1,68 @@
+// The whole conversion in one synchronous call: the inventory listing in, the
+// spectral library and the six-line run summary out.
+#ifndef TSCA_CONVERSION_CONVERSION_RUN_H_
+#define TSCA_CONVERSION_CONVERSION_RUN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tsca {
+
+inline constexpr char InventoryFileName[] = "tscainv.dat";
+inline constexpr char LibraryFileName[] = "tsca.hpj";
+inline constexpr char SummaryFileName[] = "tsca.txt";
+
+// Stands for standard input or output in place of a path.
+inline constexpr char kStandardStream[] = "-";
+
+inline constexpr std::size_t kInventoryBufferSize = 102400;
+inline constexpr std::size_t kLibraryBufferSize = 102400;
+inline constexpr std::size_t kSummaryBufferSize = 128;
+
+enum class RunOutcome { Finished, InputMissing };
+
+// 64-bit so that no listing can overflow them.
+struct RunTally {
+  std::int64_t examined = 0;
+  std::int64_t polymers = 0;
+  std::int64_t unspecified = 0;
+  std::int64_t exported = 0;
+  std::int64_t complex = 0;
+};
+
+struct RunOptions {
+  // Paths as given, relative to the working directory; kStandardStream reads
+  // standard input (the listing) or writes standard output (an output).
+  std::string inventory = InventoryFileName;
+  std::string library = LibraryFileName;
+  std::string summary = SummaryFileName;
+  // Closes each library entry with an "##END=" line.
+  bool end_records = false;
+};
+
+// What a finished run counted and the summary text it wrote.
+struct RunReport {
+  RunTally tally;
+  std::string summary;
+};
+
+// The six summary lines, each ended by CR LF.
+std::string FormatRunSummary(const RunTally& tally, std::string_view date);
+
+// Converts the listing "tscainv.dat" of the working directory into
+// "tsca.hpj" and "tsca.txt" there. Returns InputMissing, touching no file,
+// when there is no listing; Finished after a complete run. Throws IoFailure
+// at the first file failure, with the files opened so far written out as far
+// as they go and closed; nothing already written is rolled back.
+RunOutcome RunConversion();
+
+// The same run on the files named in `options`. A standard-input listing is
+// never missing. Fills `report`, when given, after a finished run.
+RunOutcome RunConversion(const RunOptions& options,
+                         RunReport* report = nullptr);
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_CONVERSION_RUN_H_

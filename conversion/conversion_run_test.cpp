@@ -1,0 +1,235 @@
+#include "conversion/conversion_run.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "conversion/io_failure.h"
+#include "conversion/short_date.h"
+#include "conversion/test_support.h"
+
+namespace tsca {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Exists;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+// The library entry of "RN: 1 IN: a SN: MF: C UV:".
+constexpr std::size_t kEntrySize = 328;
+
+std::string TodayLine() {
+  const RegionalSettings& regional = StartupRegionalSettings();
+  return "TSCA DATA RUN ON " +
+         FormatShortDate(regional.pattern, regional.separator, regional.names,
+                         Today()) +
+         "\r\n";
+}
+
+std::string Summary(std::int64_t exported, std::int64_t polymers,
+                    std::int64_t complex, std::int64_t unspecified,
+                    std::int64_t examined) {
+  return FormatRunSummary({examined, polymers, unspecified, exported, complex},
+                          "DATE");
+}
+
+// The summary with its date line replaced, so it compares across days.
+std::string SummaryWithoutDate() {
+  std::string text = ReadFile(SummaryFileName);
+  const std::size_t end = text.find("\r\n");
+  if (end == std::string::npos) return text;
+  EXPECT_EQ(text.substr(0, end + 2), TodayLine());
+  return "TSCA DATA RUN ON DATE" + text.substr(end);
+}
+
+TEST(ConversionRunTest, SampleListingMatchesTheGoldenFiles) {
+  const std::string source = TSCA_SOURCE_DIR;
+  ScratchFolder folder;
+  fs::copy_file(source + "/examples/tscainv.dat", InventoryFileName);
+  ASSERT_EQ(RunConversion(), RunOutcome::Finished);
+  EXPECT_EQ(ReadFile(LibraryFileName), ReadFile(source + "/tests/golden/tsca.hpj"));
+  std::string golden = ReadFile(source + "/tests/golden/tsca.txt");
+  golden.replace(0, golden.find("\r\n"), "TSCA DATA RUN ON DATE");
+  EXPECT_EQ(SummaryWithoutDate(), golden);
+}
+
+TEST(ConversionRunTest, LineKindsAndCounts) {
+  const std::string entry = "RN: 1 IN: a SN: MF: C UV:";
+  const std::size_t size = kEntrySize;  // of `entry`, fields of 2 characters each
+  const struct {
+    const char* what;
+    std::string listing;
+    std::string summary;
+    std::size_t library_size;
+  } kCases[] = {
+      {"empty listing", "", Summary(0, 0, 0, 0, 0), 0},
+      {"26 first", "\x1a" + entry + "\n", Summary(0, 0, 0, 0, 0), 0},
+      {"only line feeds", "\n\n\n\n", Summary(0, 0, 0, 0, 4), 0},
+      {"unspecified with a formula",
+       "RN: 1 IN: a SN: MF: C UV: Unspecified\n", Summary(0, 0, 0, 1, 1), 0},
+      {"polymer that says Unspecified", "RN: 1 MF: (C)x Unspecified UV:\n",
+       Summary(0, 1, 0, 0, 1), 0},
+      {"lower-case unspecified is exported",
+       "RN: 1 IN: a SN: MF: unspecified UV:\n", Summary(1, 0, 0, 0, 1), size + 10},
+      {"MF:( without space is no polymer", "RN: 1 IN: a SN: MF:(C)x UV:\n",
+       Summary(1, 0, 0, 0, 1), size + 2},
+      {"complex", "RN: 1 IN: a SN: MF: C.Na UV:\n", Summary(1, 0, 1, 0, 1), size - 1},
+      {"last line without line feed", entry + "\n" + entry,
+       Summary(2, 0, 0, 0, 2), 2 * size},
+      {"last line cut by 26", entry + "\n" + entry + "\x1a" + entry + "\n",
+       Summary(2, 0, 0, 0, 2), 2 * size},
+  };
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    WriteFile(InventoryFileName, c.listing);
+    ASSERT_EQ(RunConversion(), RunOutcome::Finished) << c.what;
+    EXPECT_EQ(SummaryWithoutDate(), c.summary) << c.what;
+    EXPECT_EQ(fs::file_size(LibraryFileName), c.library_size) << c.what;
+  }
+}
+
+TEST(ConversionRunTest, MissingListingTouchesNothing) {
+  ScratchFolder folder;
+  EXPECT_EQ(RunConversion(), RunOutcome::InputMissing);
+  EXPECT_FALSE(Exists(LibraryFileName));
+  EXPECT_FALSE(Exists(SummaryFileName));
+
+  WriteFile(LibraryFileName, "old library");
+  WriteFile(SummaryFileName, "old summary");
+  fs::create_directory(InventoryFileName);
+  EXPECT_EQ(RunConversion(), RunOutcome::InputMissing);
+  fs::remove(InventoryFileName);
+  fs::create_symlink("nowhere", InventoryFileName);
+  EXPECT_EQ(RunConversion(), RunOutcome::InputMissing);
+  EXPECT_EQ(ReadFile(LibraryFileName), "old library");
+  EXPECT_EQ(ReadFile(SummaryFileName), "old summary");
+}
+
+TEST(ConversionRunTest, SecondRunReplacesBothOutputs) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  ASSERT_EQ(RunConversion(), RunOutcome::Finished);
+  WriteFile(LibraryFileName, std::string(100000, 'x'));
+  WriteFile(InventoryFileName, "\n");
+  ASSERT_EQ(RunConversion(), RunOutcome::Finished);
+  EXPECT_EQ(fs::file_size(LibraryFileName), 0u);
+  EXPECT_EQ(SummaryWithoutDate(), Summary(0, 0, 0, 0, 1));
+}
+
+TEST(ConversionRunTest, OptionsNameTheFilesAndReportTheRun) {
+  ScratchFolder folder;
+  WriteFile("in.dat", "RN: 1 IN: a SN: MF: C.H UV:\n\n");
+  RunOptions options;
+  options.inventory = "in.dat";
+  options.library = "out.jdx";
+  options.summary = "out.txt";
+  options.end_records = true;
+  RunReport report;
+  ASSERT_EQ(RunConversion(options, &report), RunOutcome::Finished);
+  EXPECT_EQ(report.tally.examined, 2);
+  EXPECT_EQ(report.tally.complex, 1);
+  EXPECT_EQ(report.summary, ReadFile("out.txt"));
+  const std::string library = ReadFile("out.jdx");
+  EXPECT_EQ(library.substr(library.size() - 19), "  2  1000\r\n##END=\r\n");
+  EXPECT_FALSE(Exists(LibraryFileName));
+}
+
+// Runs the conversion in a child process, as an unprivileged user when the
+// tests run as root, and gives back the failure's message ("" on success).
+std::string RunAsUnprivilegedUser() {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return "pipe failed";
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    std::string message;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      message = "cannot drop privileges";
+    } else {
+      try {
+        RunConversion();
+      } catch (const IoFailure& failure) {
+        message = failure.what();
+      }
+    }
+    (void)!write(pipe_fds[1], message.data(), message.size());
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(got));
+  close(pipe_fds[0]);
+  waitpid(child, nullptr, 0);
+  return message;
+}
+
+TEST(ConversionRunTest, FileFailures) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+    bool summary_created;
+  } kCases[] = {
+      {"library is a folder", [] { fs::create_directory(LibraryFileName); },
+       "I/O error 21", false},
+      {"summary is a folder", [] { fs::create_directory(SummaryFileName); },
+       "I/O error 21", true},
+      {"library on a full device",
+       [] { fs::create_symlink("/dev/full", LibraryFileName); }, "I/O error 28",
+       true},
+      {"summary on a full device",
+       [] { fs::create_symlink("/dev/full", SummaryFileName); }, "I/O error 28",
+       true},
+      {"listing fails to read",
+       [] {
+         fs::remove(InventoryFileName);
+         fs::create_symlink("/proc/self/mem", InventoryFileName);
+       },
+       "I/O error 5", true},
+  };
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+    c.arrange();
+    const int descriptors = testing::OpenDescriptorCount();
+    try {
+      RunConversion();
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const IoFailure& failure) {
+      EXPECT_STREQ(failure.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors) << c.what;
+    EXPECT_EQ(Exists(SummaryFileName), c.summary_created) << c.what;
+  }
+}
+
+TEST(ConversionRunTest, ReadOnlyLibraryIsAccessDenied) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  WriteFile(LibraryFileName, "");
+  chmod(LibraryFileName, 0444);
+  chmod(folder.path().c_str(), 0777);
+  EXPECT_EQ(RunAsUnprivilegedUser(), "File access denied");
+  EXPECT_FALSE(Exists(SummaryFileName));
+}
+
+TEST(ConversionRunTest, BufferedLibraryIsWrittenOutWhenTheRunFails) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  fs::create_symlink("/dev/full", SummaryFileName);
+  EXPECT_THROW(RunConversion(), IoFailure);
+  EXPECT_EQ(fs::file_size(LibraryFileName), kEntrySize);
+}
+
+}  // namespace
+}  // namespace tsca

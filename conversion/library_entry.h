@@ -1,0 +1,56 @@
+// One JCAMP-DX library entry per exportable inventory line.
+//
+// Fields are cut out of the line by the positions of their labels: the
+// registry number runs from "RN:" to "IN:", the name from "IN:" to "SN:", the
+// formula from "MF:" to "UV:". Each field starts four characters after its
+// label (the label and one separating character are skipped) and keeps its
+// spaces. Lines that are not well formed are data: the text operations below
+// decide what they yield.
+#ifndef TSCA_CONVERSION_LIBRARY_ENTRY_H_
+#define TSCA_CONVERSION_LIBRARY_ENTRY_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "conversion/text_file.h"
+
+namespace tsca {
+
+enum class ExportResult { NotExported, Exported, ExportedComplex };
+
+// The 1-based position of the first occurrence of `needle` in `text`; 0 when
+// it does not occur or `text` is empty.
+std::int64_t Position(std::string_view needle, std::string_view text);
+
+// The characters `start` to `start + count - 1` (1-based) of `text`. A start
+// below 1 is raised to 1 without changing `count`; a start past the end or a
+// negative count gives the empty string; a count past the end is cut there.
+std::string_view Substring(std::string_view text, std::int64_t start,
+                           std::int64_t count);
+
+// `text` without leading and trailing characters of code 32 or less.
+std::string_view Trim(std::string_view text);
+
+// The fields of one line as they would be written, and what exporting the
+// line yields. The views point into the line.
+struct LibraryEntry {
+  std::string_view registry_number;
+  std::string_view name;
+  std::string_view formula;  // already cut before its first "."
+  ExportResult result;
+};
+
+// Cuts the fields out of `line`; result is NotExported when the formula is
+// blank, ExportedComplex when it held a ".".
+LibraryEntry PrepareLibraryEntry(std::string_view line);
+
+// Writes the sixteen-line entry for `line` to `library`, or nothing when the
+// formula is blank, and says which. With `end_records` an "##END=" line
+// follows the data line, for readers that need each block closed. Throws
+// IoFailure when a write fails; the entry may then be cut short in the file.
+ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
+                                bool end_records = false);
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_LIBRARY_ENTRY_H_

@@ -1,0 +1,66 @@
+// Today's date in the short form of the system's regional settings.
+//
+// The pattern language: runs of one letter (case not mattering) form items:
+// d, dd the day without and with a leading zero; ddd, dddd the short and long
+// day name; m, mm the month number without and with a leading zero; mmm, mmmm
+// the short and long month name; y, yy the year's last two digits; three or
+// more y the four-digit year; "/" the date separator. Text in single or double
+// quotes is copied without the quotes; any other character is copied.
+#ifndef TSCA_CONVERSION_SHORT_DATE_H_
+#define TSCA_CONVERSION_SHORT_DATE_H_
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tsca {
+
+struct CalendarDate {
+  int year;
+  int month;    // 1 to 12
+  int day;      // 1 to 31
+  int weekday;  // 0 Sunday to 6 Saturday
+};
+
+struct DateNames {
+  std::array<std::string, 7> short_days;  // Sunday first
+  std::array<std::string, 7> long_days;
+  std::array<std::string, 12> short_months;  // January first
+  std::array<std::string, 12> long_months;
+};
+
+struct RegionalSettings {
+  std::string pattern;
+  std::string separator;
+  DateNames names;
+};
+
+inline constexpr char kFallbackDatePattern[] = "m/d/yy";
+inline constexpr char kFallbackDateSeparator[] = "/";
+
+// Formats `date` by `pattern`.
+std::string FormatShortDate(std::string_view pattern,
+                            std::string_view separator, const DateNames& names,
+                            const CalendarDate& date);
+
+// Translates a C library date format (nl_langinfo's D_FMT) into the pattern
+// language, with "/" as the separator. Empty when the format is empty or uses
+// a conversion that has no counterpart.
+std::optional<std::string> TranslateLocaleDateFormat(std::string_view format);
+
+// The settings of the named locale's LC_TIME category; the fallback pattern
+// when the locale gives no usable format. Empty when there is no such locale.
+std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name);
+
+// The settings of the environment's LC_TIME locale, taken on the first call
+// (which sets that locale for the process); programs call it at start so the
+// date follows the settings as they stood then.
+const RegionalSettings& StartupRegionalSettings();
+
+// The local calendar date now.
+CalendarDate Today();
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_SHORT_DATE_H_

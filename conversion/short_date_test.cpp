@@ -1,0 +1,107 @@
+#include "conversion/short_date.h"
+
+#include <gtest/gtest.h>
+
+namespace tsca {
+namespace {
+
+constexpr CalendarDate kJan5th2027 = {2027, 1, 5, 2};
+constexpr CalendarDate kDec25th1999 = {1999, 12, 25, 6};
+
+DateNames EnglishNames() {
+  return {{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+          {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+           "Saturday"},
+          {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+           "Nov", "Dec"},
+          {"January", "February", "March", "April", "May", "June", "July",
+           "August", "September", "October", "November", "December"}};
+}
+
+TEST(ShortDateTest, PatternItems) {
+  const struct {
+    const char* pattern;
+    const char* separator;
+    CalendarDate date;
+    const char* expected;
+  } kCases[] = {
+      {"m/d/yy", "/", kJan5th2027, "1/5/27"},
+      {"m/d/yy", "-", kJan5th2027, "1-5-27"},
+      {"mm/dd/yyyy", "/", kJan5th2027, "01/05/2027"},
+      {"MM/DD/YYYY", "/", kJan5th2027, "01/05/2027"},
+      {"d.m.y", "/", kJan5th2027, "5.1.27"},
+      {"yyy", "/", kJan5th2027, "2027"},
+      {"yyyyy", "/", kJan5th2027, "2027"},
+      {"ddd dddd", "/", kJan5th2027, "Tue Tuesday"},
+      {"mmm mmmm", "/", kDec25th1999, "Dec December"},
+      {"ddddd mmmmm", "/", kJan5th2027, "Tuesday January"},
+      {"dd/mm/yy", ".", kDec25th1999, "25.12.99"},
+      {"'day' d \"of\" m", "/", kJan5th2027, "day 5 of 1"},
+      {"d 'unclosed m", "/", kJan5th2027, "5 unclosed m"},
+      {"yyyy-mm-dd", "/", kJan5th2027, "2027-01-05"},
+      {"", "/", kJan5th2027, ""},
+      {"d?x", "/", kJan5th2027, "5?x"},
+  };
+  const DateNames names = EnglishNames();
+  for (const auto& c : kCases)
+    EXPECT_EQ(FormatShortDate(c.pattern, c.separator, names, c.date), c.expected)
+        << c.pattern;
+}
+
+TEST(ShortDateTest, TranslatesLocaleFormats) {
+  const struct {
+    const char* format;
+    std::optional<std::string> pattern;
+  } kCases[] = {
+      {"%m/%d/%y", "mm/dd/yy"},
+      {"%d.%m.%Y", "dd.mm.yyyy"},
+      {"%Y-%m-%d", "yyyy-mm-dd"},
+      {"%F", "yyyy-mm-dd"},
+      {"%D", "mm/dd/yy"},
+      {"%e %b %Y", "d mmm yyyy"},
+      {"%A, %d %B %Y", "dddd, dd mmmm yyyy"},
+      {"%a %h", "ddd mmm"},
+      {"%Od.%Om", "dd.mm"},
+      {"%d de %B", "dd' de 'mmmm"},
+      {"%Y\xe5\xb9\xb4%m\xe6\x9c\x88", "yyyy\xe5\xb9\xb4mm\xe6\x9c\x88"},
+      {"%d'%m", "dd\"'\"mm"},
+      {"100%% %d", "100% dd"},
+      {"", std::nullopt},
+      {"%C/%y", std::nullopt},
+      {"%Ey", std::nullopt},
+      {"%d %", std::nullopt},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(TranslateLocaleDateFormat(c.format), c.pattern) << c.format;
+}
+
+TEST(ShortDateTest, FollowsTheLocale) {
+  const struct {
+    const char* locale;
+    const char* expected;
+  } kCases[] = {
+      {"C", "01/05/27"},
+      {"POSIX", "01/05/27"},
+      {"en_US.UTF-8", "01/05/2027"},
+      {"de_DE.UTF-8", "05.01.2027"},
+      {"en_GB.UTF-8", "05/01/27"},
+  };
+  for (const auto& c : kCases) {
+    std::optional<RegionalSettings> settings = RegionalSettingsOf(c.locale);
+    ASSERT_TRUE(settings) << c.locale << " is not installed";
+    EXPECT_EQ(FormatShortDate(settings->pattern, settings->separator,
+                              settings->names, kJan5th2027),
+              c.expected)
+        << c.locale;
+  }
+}
+
+TEST(ShortDateTest, LocaleNamesReachTheLongForms) {
+  std::optional<RegionalSettings> german = RegionalSettingsOf("de_DE.UTF-8");
+  ASSERT_TRUE(german);
+  EXPECT_EQ(FormatShortDate("dddd, d. mmmm yyyy", "/", german->names, kJan5th2027),
+            "Dienstag, 5. Januar 2027");
+}
+
+}  // namespace
+}  // namespace tsca

@@ -1,0 +1,33 @@
+// Scratch folders and whole-file helpers for the converter's tests.
+#ifndef TSCA_CONVERSION_TEST_SUPPORT_H_
+#define TSCA_CONVERSION_TEST_SUPPORT_H_
+
+#include <string>
+
+namespace tsca::testing {
+
+// A fresh folder under the temporary directory, made the working directory
+// for the object's lifetime, then removed with its contents.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+// How many descriptors the process has open.
+int OpenDescriptorCount();
+
+}  // namespace tsca::testing
+
+#endif  // TSCA_CONVERSION_TEST_SUPPORT_H_

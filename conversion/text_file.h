@@ -1,0 +1,106 @@
+// Sequential, buffered text files over operating-system descriptors.
+//
+// Every call that reaches the system is checked; a failure throws IoFailure
+// naming the file. A file still open when its object is destroyed (a run that
+// ended in a failure) is written out as far as it goes and closed, with any
+// further error ignored, so the first failure stays the one reported and no
+// descriptor leaks.
+#ifndef TSCA_CONVERSION_TEXT_FILE_H_
+#define TSCA_CONVERSION_TEXT_FILE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tsca {
+
+class InputFile {
+ public:
+  // Opens the file at `path` for reading only. Throws IoFailure.
+  InputFile(std::string path, std::size_t buffer_size);
+  // Reads from `fd`, which stays open and owned by the caller (standard
+  // input); `name` stands for it in failures.
+  InputFile(int fd, std::string name, std::size_t buffer_size);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The buffered bytes not consumed yet, refilling the buffer first when it
+  // is used up. Empty only at the physical end of the file, after which the
+  // file is not read again. The view stays valid until the next call of
+  // Available. Throws IoFailure when a read fails.
+  std::string_view Available() {
+    if (next_ == end_ && !at_end_) Refill();
+    return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
+  }
+
+  // Marks the first `count` bytes of Available() as read.
+  void Consume(std::size_t count) { next_ += count; }
+
+  // Closes the file. Throws IoFailure.
+  void Close();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  void Refill();
+
+  int fd_;
+  bool owns_fd_;
+  std::string name_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  const char* next_;
+  const char* end_;
+  bool at_end_ = false;
+};
+
+class OutputFile {
+ public:
+  // Creates the file at `path`, replacing an existing one by an empty file.
+  // Throws IoFailure.
+  OutputFile(std::string path, std::size_t buffer_size);
+  // Writes to `fd`, which stays open and owned by the caller (standard
+  // output); `name` stands for it in failures.
+  OutputFile(int fd, std::string name, std::size_t buffer_size);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Appends `text`; whenever the buffer fills it is written out to the file.
+  // Throws IoFailure when that write fails.
+  void Write(std::string_view text) {
+    if (text.size() <= capacity_ - used_) {
+      text.copy(buffer_.get() + used_, text.size());
+      used_ += text.size();
+    } else {
+      WriteThrough(text);
+    }
+  }
+
+  // Writes out what the buffer holds and closes the file. Throws IoFailure.
+  void Close();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  void WriteThrough(std::string_view text);
+  void Flush();
+
+  int fd_;
+  bool owns_fd_;
+  std::string name_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+// True when something that is not a folder exists at `path` (following
+// links). Only a missing entry counts as absent: any other failure of the
+// test reports the path as present, so that opening it names the real error.
+bool FileExists(const std::string& path);
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_TEXT_FILE_H_

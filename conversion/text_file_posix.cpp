@@ -1,0 +1,134 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "conversion/io_failure.h"
+#include "conversion/text_file.h"
+
+namespace tsca {
+namespace {
+
+int OpenOrThrow(const std::string& path, int flags) {
+  for (;;) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) throw IoFailure(errno, path);
+  }
+}
+
+// Linux releases the descriptor even when close reports EINTR, so that case
+// is not an error and must not be retried.
+int CloseDescriptor(int fd) {
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+}  // namespace
+
+InputFile::InputFile(std::string path, std::size_t buffer_size)
+    : InputFile(OpenOrThrow(path, O_RDONLY), path, buffer_size) {
+  owns_fd_ = true;
+}
+
+InputFile::InputFile(int fd, std::string name, std::size_t buffer_size)
+    : fd_(fd),
+      owns_fd_(false),
+      name_(std::move(name)),
+      capacity_(buffer_size),
+      buffer_(new char[buffer_size]),
+      next_(buffer_.get()),
+      end_(buffer_.get()) {}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0 && owns_fd_) CloseDescriptor(fd_);
+}
+
+void InputFile::Refill() {
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.get(), capacity_);
+    if (got >= 0) {
+      next_ = buffer_.get();
+      end_ = next_ + got;
+      at_end_ = got == 0;
+      return;
+    }
+    if (errno != EINTR) throw IoFailure(errno, name_);
+  }
+}
+
+void InputFile::Close() {
+  int fd = std::exchange(fd_, -1);
+  if (!owns_fd_) return;
+  if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
+}
+
+OutputFile::OutputFile(std::string path, std::size_t buffer_size)
+    : OutputFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC),
+                 path, buffer_size) {
+  owns_fd_ = true;
+}
+
+OutputFile::OutputFile(int fd, std::string name, std::size_t buffer_size)
+    : fd_(fd),
+      owns_fd_(false),
+      name_(std::move(name)),
+      capacity_(buffer_size),
+      buffer_(new char[buffer_size]) {}
+
+OutputFile::~OutputFile() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (const IoFailure&) {
+    // The run already failed; this is only the best effort after it.
+  }
+  if (owns_fd_) CloseDescriptor(fd_);
+}
+
+void OutputFile::WriteThrough(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t room = capacity_ - used_;
+    std::size_t part = text.size() < room ? text.size() : room;
+    text.copy(buffer_.get() + used_, part);
+    used_ += part;
+    text.remove_prefix(part);
+    if (used_ == capacity_) Flush();
+  }
+}
+
+void OutputFile::Flush() {
+  std::size_t done = 0;
+  while (done < used_) {
+    ssize_t put = ::write(fd_, buffer_.get() + done, used_ - done);
+    if (put >= 0) {
+      done += static_cast<std::size_t>(put);
+    } else if (errno != EINTR) {
+      int error = errno;
+      // Keep only what did not reach the file, so a later attempt neither
+      // repeats nor loses bytes.
+      std::memmove(buffer_.get(), buffer_.get() + done, used_ - done);
+      used_ -= done;
+      throw IoFailure(error, name_);
+    }
+  }
+  used_ = 0;
+}
+
+void OutputFile::Close() {
+  Flush();
+  int fd = std::exchange(fd_, -1);
+  if (!owns_fd_) return;
+  if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+}  // namespace tsca

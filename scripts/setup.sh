@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building and testing tsca needs. Quiet
+# and quick when everything is there already; as a non-root user it prints
+# the command to run instead.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev
+  # tests, fuzzing, sanitizers, benchmarks
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
+  gawk hyperfine valgrind
+  # the desktop program under a real X server
+  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  # installing and packaging
+  desktop-file-utils groff-base man-db dpkg-dev file
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+# Node.js may come from elsewhere than Debian; only its presence matters.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+command="apt-get install -y --no-install-recommends ${missing[*]}"
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Some packages are missing. Install them as root with:" >&2
+  echo "  apt-get update && $command" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
