@@ -4,5 +4,5 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON
+"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2

@@ -1,0 +1,13 @@
+#include "conversion/short_date.h"
+#include "shell/tscaunit.h"
+#include "shell/vcl/application.h"
+#include "shell/vcl/display.h"
+#include "shell/windowless.h"
+
+int main(int /*argc*/, char* argv[]) {
+  tsca::StartupRegionalSettings();
+  if (!vcl::DisplayAvailable()) return RunWithoutWindow();
+  vcl::TApplication application(argv[0]);
+  application.CreateForm(Form1);
+  return application.Run();
+}

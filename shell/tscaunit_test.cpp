@@ -1,0 +1,157 @@
+// The main window's behaviour under Qt's offscreen platform, with the real
+// conversion in scratch folders and the real event loop.
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "shell/tscaunit.h"
+#include "shell/vcl/application.h"
+
+namespace {
+
+const char* program_path = "tsca";
+
+QString SampleListing() {
+  return qEnvironmentVariable("TSCA_SOURCE_DIR") + "/examples/tscainv.dat";
+}
+
+// What the error box showed, read while it was up.
+struct ShownBox {
+  int count = 0;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QList<QAbstractButton*>::size_type buttons = 0;
+  bool ok_button = false;
+};
+
+// Watches for the application's modal box; records and dismisses it.
+void DismissBoxes(ShownBox& shown, QObject* context) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    ++shown.count;
+    shown.title = box->windowTitle();
+    shown.text = box->text();
+    shown.icon = box->icon();
+    shown.buttons = box->buttons().size();
+    shown.ok_button = box->button(QMessageBox::Ok) != nullptr;
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(20);
+}
+
+}  // namespace
+
+class TForm1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // A hang fails the test rather than blocking the run.
+    alarm(120);
+  }
+
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir::setCurrent(folder_->path()));
+  }
+
+  void cleanup() {
+    QDir::setCurrent(QDir::tempPath());
+    folder_.reset();
+  }
+
+  void ClosesAfterAFinishedRun() {
+    QVERIFY(QFile::copy(SampleListing(), "tscainv.dat"));
+    vcl::TApplication application(program_path);
+    application.CreateForm(Form1);
+    QCOMPARE(Form1->windowTitle(), QString("TSCA"));
+    QCOMPARE(application.Run(), 0);
+    QVERIFY(QFile::exists("tsca.hpj"));
+    QVERIFY(QFile("tsca.txt").size() > 0);
+  }
+
+  void ClosesWithoutAListing() {
+    vcl::TApplication application(program_path);
+    application.CreateForm(Form1);
+    QCOMPARE(application.Run(), 0);
+    QCOMPARE(QDir(".").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+  }
+
+  void FailureShowsOneBoxAndNeverRunsAgain() {
+    QVERIFY(QFile::copy(SampleListing(), "tscainv.dat"));
+    QVERIFY(QDir(".").mkdir("tsca.hpj"));
+    vcl::TApplication application(program_path);
+    application.CreateForm(Form1);
+    ShownBox shown;
+    DismissBoxes(shown, Form1);
+
+    bool open_after_box = false;
+    bool reran = false;
+    // Once the box is gone: clear the fault, activate the window anew, and
+    // see that the run does not happen again; then close as a user would.
+    auto* step = new QTimer(Form1);
+    QObject::connect(step, &QTimer::timeout, [&] {
+      if (shown.count == 0) return;
+      step->stop();
+      open_after_box = Form1->isVisible();
+      QDir(".").rmdir("tsca.hpj");
+      Form1->hide();
+      Form1->show();
+      Form1->activateWindow();
+      QTimer::singleShot(300, Form1, [&] {
+        reran = QFile::exists("tsca.hpj");
+        Form1->Close();
+      });
+    });
+    step->start(20);
+
+    QCOMPARE(application.Run(), 1);
+    QCOMPARE(shown.count, 1);
+    QCOMPARE(shown.title, vcl::ApplicationTitle(program_path));
+    QCOMPARE(shown.text, QString("I/O error 21."));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.buttons, 1);
+    QVERIFY(shown.ok_button);
+    QVERIFY(open_after_box);
+    QVERIFY(!reran);
+  }
+
+  void ApplicationTitle_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "tsca" << "tsca";
+    QTest::newRow("folder") << "/usr/bin/tsca" << "tsca";
+    QTest::newRow("upper case with a dot") << "./TSCA.Tool" << "Tsca";
+    QTest::newRow("first dot cuts") << "My.App.exe" << "My";
+    QTest::newRow("mixed case") << "tScA" << "tsca";
+  }
+
+  void ApplicationTitle() {
+    QFETCH(QString, program);
+    QFETCH(QString, title);
+    QCOMPARE(vcl::ApplicationTitle(program), title);
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+int main(int argc, char* argv[]) {
+  program_path = argv[0];
+  TForm1Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tscaunit_test.moc"

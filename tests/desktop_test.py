@@ -1,0 +1,106 @@
+"""The real tsca binary under a real X server (Xvfb), once with a window
+manager (openbox) and once without, and with no display at all."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import support
+from xserver import SCREEN, XServer, wait_for
+
+TSCA = os.environ["TSCA"]
+CLOSE_WINDOW = os.environ["TSCA_CLOSE_WINDOW"]
+OUTER = (328, 26)
+SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
+
+
+class DesktopTests:
+    """The cases, run against each kind of X server below."""
+
+    WINDOW_MANAGER = False
+
+    def setUp(self):
+        super().setUp()
+        self.server = XServer(self.WINDOW_MANAGER, CLOSE_WINDOW)
+        self.addCleanup(self.server.stop)
+
+    def start(self):
+        return subprocess.Popen([TSCA], cwd=self.folder, env=self.server.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def test_converts_and_exits_by_itself(self):
+        self.put_sample()
+        process = self.start()
+        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
+                         SUMMARY_LINES)
+
+    def test_missing_listing_closes_at_once(self):
+        process = self.start()
+        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(list(self.folder.iterdir()), [])
+
+    def test_failure_shows_the_box_and_waits_for_the_user(self):
+        self.put_sample()
+        self.path("tsca.hpj").mkdir()
+        process = self.start()
+        try:
+            box = wait_for(lambda: self.server.windows_named("tsca"), what="error box")[0]
+            self.server.x("xdotool", "windowfocus", "--sync", box, "key", "Return")
+            wait_for(lambda: not self.server.windows_named("tsca"), what="box to go")
+            window = self.server.windows_named("TSCA")
+            self.assertEqual(len(window), 1, "main window stays open")
+            left = (SCREEN[0] - OUTER[0]) // 2
+            top = (SCREEN[1] - OUTER[1]) // 2
+            self.assertEqual(self.server.outer_geometry(window[0]), (left, top) + OUTER)
+            time.sleep(0.3)
+            self.assertIsNone(process.poll(), "still running after the box")
+            self.server.close(window[0], process)
+            self.assertEqual(process.wait(timeout=30), 1)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertFalse(self.path("tsca.txt").exists())
+
+
+class WithoutWindowManager(DesktopTests, support.ScratchTest):
+    WINDOW_MANAGER = False
+
+
+class WithOpenbox(DesktopTests, support.ScratchTest):
+    WINDOW_MANAGER = True
+
+
+class WithoutDisplay(support.ScratchTest):
+    def run_windowless(self, display=None):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        if display:
+            env["DISPLAY"] = display
+        return self.run_in_folder([TSCA], env=env)
+
+    def test_runs_without_a_window(self):
+        for display in (None, ":4242"):  # none at all, and a server that is not there
+            with self.subTest(display=display):
+                self.new_folder()
+                result = self.run_windowless(display)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, b"", b""))
+                self.assertEqual(list(self.folder.iterdir()), [])
+
+                self.put_sample()
+                result = self.run_windowless(display)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, b"", b""))
+                self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
+                self.path("tsca.hpj").unlink()
+                self.path("tsca.hpj").mkdir()
+                result = self.run_windowless(display)
+                self.assertEqual((result.returncode, result.stderr), (1, b"I/O error 21.\n"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__, "-v"])

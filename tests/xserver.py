@@ -1,0 +1,91 @@
+"""An Xvfb of the tests' own, optionally with openbox, and the X tools that
+find, measure and close windows on it."""
+
+import os
+import subprocess
+import time
+
+SCREEN = (1024, 768)
+
+
+def wait_for(predicate, timeout=15.0, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class XServer:
+    """An Xvfb of its own, on the display number it picks itself."""
+
+    def __init__(self, window_manager, close_window=None):
+        self.close_window = close_window
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.display = ":" + numbers.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.window_manager = None
+        if window_manager:
+            self.window_manager = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # A window mapped while openbox starts up is adopted unfocused.
+            wait_for(lambda: b"window id" in self.x(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), what="openbox")
+
+    def x(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True,
+                              timeout=30).stdout
+
+    def windows_named(self, name):
+        """Visible windows whose name is exactly `name` (search ignores case)."""
+        found = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{name}$")
+        return [w for w in found.split()
+                if self.x("xdotool", "getwindowname", w).rstrip(b"\n") == name.encode()]
+
+    def outer_geometry(self, window):
+        """Left, top, width, height of the window with its frame."""
+        info = {}
+        for line in self.x("xwininfo", "-id", window).decode().splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        extents = self.x("xprop", "-id", window, "_NET_FRAME_EXTENTS").decode()
+        left = right = top = bottom = 0
+        if "=" in extents:
+            left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+        return (int(info["Absolute upper-left X"]) - left,
+                int(info["Absolute upper-left Y"]) - top,
+                int(info["Width"]) + left + right,
+                int(info["Height"]) + top + bottom)
+
+    def close(self, window, process):
+        """Closes `window` as a user would, until `process` has ended."""
+        if self.window_manager:
+            self.x("wmctrl", "-i", "-c", window.decode())
+            return
+        # Without a window manager Qt at times drops the first close request
+        # that follows a message box; a user would click again, and so do we.
+        for _ in range(5):
+            self.x(self.close_window, window.decode())
+            try:
+                process.wait(timeout=2)
+                return
+            except subprocess.TimeoutExpired:
+                pass
+
+    def stop(self):
+        for process in (self.window_manager, self.xvfb):
+            if process:
+                process.terminate()
+                process.wait(timeout=10)
+
+
