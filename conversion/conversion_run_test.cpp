@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,11 +155,14 @@ std::string RunAsUnprivilegedUser() {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
       message = "cannot drop privileges";
     } else {
+      const int descriptors = testing::OpenDescriptorCount();
       try {
         RunConversion();
       } catch (const IoFailure& failure) {
         message = failure.what();
       }
+      if (testing::OpenDescriptorCount() != descriptors)
+        message += " (descriptor leaked)";
     }
     (void)!write(pipe_fds[1], message.data(), message.size());
     _exit(0);
@@ -196,18 +200,32 @@ TEST(ConversionRunTest, FileFailures) {
          fs::create_symlink("/proc/self/mem", InventoryFileName);
        },
        "I/O error 5", true},
+      {"too many open files",
+       [] {
+         // Room for the listing only.
+         const int lowest_free = dup(0);
+         close(lowest_free);
+         rlimit limit;
+         getrlimit(RLIMIT_NOFILE, &limit);
+         limit.rlim_cur = static_cast<rlim_t>(lowest_free) + 1;
+         setrlimit(RLIMIT_NOFILE, &limit);
+       },
+       "Too many open files", false},
   };
+  rlimit original;
+  getrlimit(RLIMIT_NOFILE, &original);
   for (const auto& c : kCases) {
     ScratchFolder folder;
     WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-    c.arrange();
     const int descriptors = testing::OpenDescriptorCount();
+    c.arrange();
     try {
       RunConversion();
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const IoFailure& failure) {
       EXPECT_STREQ(failure.what(), c.message) << c.what;
     }
+    setrlimit(RLIMIT_NOFILE, &original);
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptors) << c.what;
     EXPECT_EQ(Exists(SummaryFileName), c.summary_created) << c.what;
   }

@@ -25,15 +25,22 @@ done
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   missing+=(nodejs npm)
 fi
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-command="apt-get install -y --no-install-recommends ${missing[*]}"
-if [[ $(id -u) -ne 0 ]]; then
-  echo "Some packages are missing. Install them as root with:" >&2
-  echo "  apt-get update && $command" >&2
-  exit 1
+if [[ ${#missing[@]} -gt 0 ]]; then
+  command="apt-get install -y --no-install-recommends ${missing[*]}"
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Some packages are missing. Install them as root with:" >&2
+    echo "  apt-get update && $command" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The JCAMP-DX reader of the tests, at the version its lock file pins.
+jcamp="$(cd "$(dirname "$0")/.." && pwd)/tests/jcamp"
+if [[ ! -f $jcamp/node_modules/.package-lock.json ||
+      $jcamp/package-lock.json -nt $jcamp/node_modules/.package-lock.json ]]; then
+  (cd "$jcamp" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

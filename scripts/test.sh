@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of the project.
+# Sets up, builds and runs every test of the project: the unit and process
+# suites, a bounded fuzzing run, and the suites again under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+# Usage: scripts/test.sh  (TSCA_FUZZ_SECONDS sets the fuzzing time, default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/setup.sh"
+
+echo "== unit and process tests"
 "$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
+
+echo "== fuzzing the conversion for ${TSCA_FUZZ_SECONDS:-60} s"
+CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTSCA_FUZZ=ON -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
+"$top/scripts/fuzz.sh" "${TSCA_FUZZ_SECONDS:-60}"
+
+echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
+"$top/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON \
+  -DTSCA_SANITIZE=ON
+LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" \
+  ctest --test-dir "$top/build/asan" --output-on-failure --timeout 900 -j2

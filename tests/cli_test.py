@@ -73,51 +73,6 @@ class CliTest(support.ScratchTest):
         entries = support.GOLDEN_LIBRARY.split(b"##TITLE=")[1:]
         self.assertEqual(library, b"".join(b"##TITLE=" + e + b"##END=\r\n" for e in entries))
 
-    def test_file_failures(self):
-        def library_folder():
-            self.path("tsca.hpj").mkdir()
-
-        def library_full():
-            self.path("tsca.hpj").symlink_to("/dev/full")
-
-        def summary_full():
-            self.path("tsca.txt").symlink_to("/dev/full")
-
-        def library_read_only():
-            self.path("tsca.hpj").write_bytes(b"")
-            os.chmod(self.path("tsca.hpj"), 0o444)
-
-        def listing_unreadable():
-            os.chmod(self.path("tscainv.dat"), 0o200)
-
-        def listing_fails_to_read():
-            self.path("tscainv.dat").unlink()
-            self.path("tscainv.dat").symlink_to("/proc/self/mem")
-
-        cases = [
-            (library_folder, False, "tsca.hpj: I/O error 21", False),
-            (library_full, False, "tsca.hpj: I/O error 28", True),
-            (summary_full, False, "tsca.txt: I/O error 28", True),
-            (library_read_only, True, "tsca.hpj: File access denied", False),
-            (listing_unreadable, True, "tscainv.dat: File access denied", False),
-            (listing_fails_to_read, False, "tscainv.dat: I/O error 5", True),
-        ]
-        for arrange, as_nobody, message, summary_created in cases:
-            with self.subTest(arrange.__name__):
-                self.new_folder()
-                self.put_sample()
-                arrange()
-                command = [BINARY]
-                result = self.run_in_folder(
-                    support.unprivileged(command) if as_nobody else command)
-                self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stdout, b"")
-                self.assertEqual(result.stderr,
-                                 f"tsca-convert: {message}\n".encode())
-                self.assertEqual(self.path("tsca.txt").exists()
-                                 or self.path("tsca.txt").is_symlink(),
-                                 summary_created)
-
     def test_standard_output_full(self):
         self.put_sample()
         with open("/dev/full", "wb") as full:

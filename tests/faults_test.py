@@ -1,0 +1,130 @@
+"""Every file statement of a run failed for real, against both programs:
+tsca-convert and the windowless tsca. Checks the message, the exit status,
+which outputs exist, and that nothing crashed or hung."""
+
+import os
+import resource
+import subprocess
+import unittest
+
+import support
+
+TSCA_CONVERT = os.environ["TSCA_CONVERT"]
+TSCA = os.environ["TSCA"]
+ENTRY_LINE = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
+
+
+def windowless_env():
+    return {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+
+
+class FaultsTest(support.ScratchTest):
+    # (name, arrange, as nobody, descriptor limit, failing file, message,
+    #  outputs that exist afterwards)
+    def cases(self):
+        path = self.path
+
+        def listing_unreadable():
+            os.chmod(path("tscainv.dat"), 0o200)
+
+        def listing_read_fails():
+            path("tscainv.dat").unlink()
+            path("tscainv.dat").symlink_to("/proc/self/mem")
+
+        def library_folder():
+            path("tsca.hpj").mkdir()
+
+        def library_read_only():
+            path("tsca.hpj").write_bytes(b"")
+            os.chmod(path("tsca.hpj"), 0o444)
+
+        def summary_folder():
+            path("tsca.txt").mkdir()
+
+        def library_full_at_close():
+            path("tsca.hpj").symlink_to("/dev/full")
+
+        def library_full_mid_run():
+            # Enough entries to fill the library's buffer long before the end.
+            path("tscainv.dat").write_bytes(ENTRY_LINE * 2000)
+            path("tsca.hpj").symlink_to("/dev/full")
+
+        def summary_full():
+            path("tsca.txt").symlink_to("/dev/full")
+
+        def nothing():
+            pass
+
+        return [
+            ("listing unreadable", listing_unreadable, True, None,
+             "tscainv.dat", "File access denied", set()),
+            ("listing read fails", listing_read_fails, False, None,
+             "tscainv.dat", "I/O error 5", {"tsca.hpj", "tsca.txt"}),
+            ("library is a folder", library_folder, False, None,
+             "tsca.hpj", "I/O error 21", {"tsca.hpj"}),
+            ("library read-only", library_read_only, True, None,
+             "tsca.hpj", "File access denied", {"tsca.hpj"}),
+            ("summary create fails", summary_folder, False, None,
+             "tsca.txt", "I/O error 21", {"tsca.hpj", "tsca.txt"}),
+            ("library full at close", library_full_at_close, False, None,
+             "tsca.hpj", "I/O error 28", {"tsca.hpj", "tsca.txt"}),
+            ("library full mid-run", library_full_mid_run, False, None,
+             "tsca.hpj", "I/O error 28", {"tsca.hpj", "tsca.txt"}),
+            ("summary full", summary_full, False, None,
+             "tsca.txt", "I/O error 28", {"tsca.hpj", "tsca.txt"}),
+            ("too many open files", nothing, False, 4,
+             "tsca.hpj", "Too many open files", set()),
+        ]
+
+    def run_program(self, program, as_nobody, descriptor_limit):
+        command = support.unprivileged([program]) if as_nobody else [program]
+
+        def limit():
+            if descriptor_limit:
+                resource.setrlimit(resource.RLIMIT_NOFILE,
+                                   (descriptor_limit, descriptor_limit))
+
+        return subprocess.run(command, cwd=self.folder, env=windowless_env(),
+                              capture_output=True, timeout=60, preexec_fn=limit)
+
+    def test_failures(self):
+        for program in (TSCA_CONVERT, TSCA):
+            for name, arrange, as_nobody, limit, failing, message, outputs in self.cases():
+                with self.subTest(program=os.path.basename(program), case=name):
+                    self.new_folder()
+                    self.put_sample()
+                    arrange()
+                    result = self.run_program(program, as_nobody, limit)
+                    expected = (f"tsca-convert: {failing}: {message}\n" if program == TSCA_CONVERT
+                                else f"{message}.\n")
+                    self.assertEqual(result.stderr.decode(), expected)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stdout, b"")
+                    present = {p.name for p in self.folder.iterdir()} - {"tscainv.dat"}
+                    self.assertEqual(present, outputs)
+
+    def test_outputs_are_kept_as_far_as_they_got(self):
+        # The summary fails first; the library's buffer is still written out.
+        self.put_sample()
+        self.path("tsca.txt").symlink_to("/dev/full")
+        result = self.run_program(TSCA_CONVERT, False, None)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
+    def test_missing_listing(self):
+        for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):
+            for program, status, stderr in (
+                    (TSCA_CONVERT, 1, b"tsca-convert: tscainv.dat: File not found\n"),
+                    (TSCA, 0, b"")):
+                with self.subTest(program=os.path.basename(program)):
+                    self.new_folder()
+                    make()
+                    before = sorted(p.name for p in self.folder.iterdir())
+                    result = self.run_program(program, False, None)
+                    self.assertEqual((result.returncode, result.stderr), (status, stderr))
+                    self.assertEqual(sorted(p.name for p in self.folder.iterdir()), before)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__, "-v"])
