@@ -67,12 +67,13 @@ RunOutcome RunConversion(const RunOptions& options, RunReport* report) {
   while (InventoryHasMoreData(*inventory)) {
     const std::string_view line = ReadInventoryLine(*inventory, scratch);
     ++tally.examined;
-    if (line.find("MF: (") != std::string_view::npos) {
+    const LineLabels labels = ScanLabels(line);
+    if (labels.polymer) {
       ++tally.polymers;
-    } else if (line.find("Unspecified") != std::string_view::npos) {
+    } else if (labels.unspecified) {
       ++tally.unspecified;
     } else {
-      switch (ExportLibraryEntry(line, *library, options.end_records)) {
+      switch (ExportLibraryEntry(line, labels, *library, options.end_records)) {
         case ExportResult::ExportedComplex:
           ++tally.complex;
           [[fallthrough]];

@@ -1,5 +1,9 @@
 #include "conversion/library_entry.h"
 
+#include <algorithm>
+
+#include "conversion/byte_scan.h"
+
 namespace tsca {
 namespace {
 
@@ -51,22 +55,56 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-LibraryEntry PrepareLibraryEntry(std::string_view line) {
-  const std::int64_t rn = Position("RN:", line);
-  const std::int64_t in = Position("IN:", line);
-  const std::int64_t sn = Position("SN:", line);
-  const std::int64_t mf = Position("MF:", line);
-  const std::int64_t uv = Position("UV:", line);
+// Every label ends in a colon and "Unspecified" starts with a "U", and both
+// are rare in a listing: visiting each once finds the first occurrence of
+// all five labels and both classifying texts in one pass, where seven
+// searches would each stop at every occurrence of their first letter.
+LineLabels ScanLabels(std::string_view line) {
+  static constexpr std::string_view kUnspecified = "Unspecified";
+  LineLabels labels;
+  const char* text = line.data();
+  const std::size_t size = line.size();
+  byte_scan::ForEachOf(text, size, ':', 'U', [&](std::size_t at) {
+    if (text[at] == 'U') {
+      if (!labels.unspecified && line.substr(at, kUnspecified.size()) == kUnspecified)
+        labels.unspecified = true;
+      return;
+    }
+    if (at < 2) return;
+    const char first = text[at - 2];
+    const char second = text[at - 1];
+    std::int64_t* label = nullptr;
+    if (second == 'N') {
+      if (first == 'R') label = &labels.rn;
+      else if (first == 'I') label = &labels.in;
+      else if (first == 'S') label = &labels.sn;
+    } else if (first == 'U' && second == 'V') {
+      label = &labels.uv;
+    } else if (first == 'M' && second == 'F') {
+      label = &labels.mf;
+      if (at + 2 < size && text[at + 1] == ' ' && text[at + 2] == '(') labels.polymer = true;
+    }
+    if (label && *label == 0) *label = static_cast<std::int64_t>(at) - 1;
+  });
+  return labels;
+}
 
+LibraryEntry PrepareLibraryEntry(std::string_view line) {
+  return PrepareLibraryEntry(line, ScanLabels(line));
+}
+
+LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels) {
+  const LineLabels& l = labels;
   LibraryEntry entry;
-  entry.registry_number = Substring(line, rn + 4, in - rn - 4);
-  entry.name = Substring(line, in + 4, sn - in - 4);
-  entry.formula = Substring(line, mf + 4, uv - mf - 4);
+  entry.registry_number = Substring(line, l.rn + 4, l.in - l.rn - 4);
+  entry.name = Substring(line, l.in + 4, l.sn - l.in - 4);
+  entry.formula = Substring(line, l.mf + 4, l.uv - l.mf - 4);
   if (Trim(entry.formula).empty()) {
     entry.result = ExportResult::NotExported;
-  } else if (std::size_t dot = entry.formula.find('.');
-             dot != std::string_view::npos) {
-    entry.formula = entry.formula.substr(0, dot);
+  } else if (auto dot = std::find(entry.formula.begin(), entry.formula.end(), '.');
+             dot != entry.formula.end()) {
+    // A formula is a few characters: a plain loop beats a call of memchr.
+    entry.formula = entry.formula.substr(0, static_cast<std::size_t>(dot - entry.formula.begin()));
     entry.result = ExportResult::ExportedComplex;
   } else {
     entry.result = ExportResult::Exported;
@@ -76,8 +114,26 @@ LibraryEntry PrepareLibraryEntry(std::string_view line) {
 
 ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
                                 bool end_records) {
-  const LibraryEntry entry = PrepareLibraryEntry(line);
+  return ExportLibraryEntry(line, ScanLabels(line), library, end_records);
+}
+
+ExportResult ExportLibraryEntry(std::string_view line, const LineLabels& labels,
+                                OutputFile& library, bool end_records) {
+  const LibraryEntry entry = PrepareLibraryEntry(line, labels);
   if (entry.result == ExportResult::NotExported) return entry.result;
+  const std::string_view parts[] = {
+      kEntryHead,    entry.name,     kBeforeFormula,
+      entry.formula, kBeforeRegistryNumber, entry.registry_number,
+      kEntryTail,    end_records ? kEndRecord : std::string_view()};
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  // Nearly always the entry fits the buffer's room: copy it there at once
+  // rather than testing for room at each part.
+  if (char* out = library.Reserve(size)) {
+    for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    library.Commit(size);
+    return entry.result;
+  }
   library.Write(kEntryHead);
   library.Write(entry.name);
   library.Write(kBeforeFormula);

@@ -31,6 +31,21 @@ std::string_view Substring(std::string_view text, std::int64_t start,
 // `text` without leading and trailing characters of code 32 or less.
 std::string_view Trim(std::string_view text);
 
+// Where the labels first occur in a line (1-based, 0 when absent), and
+// whether the line holds "MF: (" (a polymer) or "Unspecified" anywhere.
+struct LineLabels {
+  std::int64_t rn = 0;
+  std::int64_t in = 0;
+  std::int64_t sn = 0;
+  std::int64_t mf = 0;
+  std::int64_t uv = 0;
+  bool polymer = false;
+  bool unspecified = false;
+};
+
+// Finds all of LineLabels in one pass over `line`.
+LineLabels ScanLabels(std::string_view line);
+
 // The fields of one line as they would be written, and what exporting the
 // line yields. The views point into the line.
 struct LibraryEntry {
@@ -40,8 +55,9 @@ struct LibraryEntry {
   ExportResult result;
 };
 
-// Cuts the fields out of `line`; result is NotExported when the formula is
-// blank, ExportedComplex when it held a ".".
+// Cuts the fields out of `line`, whose labels are `labels`; result is
+// NotExported when the formula is blank, ExportedComplex when it held a ".".
+LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels);
 LibraryEntry PrepareLibraryEntry(std::string_view line);
 
 // Writes the sixteen-line entry for `line` to `library`, or nothing when the
@@ -50,6 +66,9 @@ LibraryEntry PrepareLibraryEntry(std::string_view line);
 // IoFailure when a write fails; the entry may then be cut short in the file.
 ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
                                 bool end_records = false);
+// The same for a line whose labels have been scanned already.
+ExportResult ExportLibraryEntry(std::string_view line, const LineLabels& labels,
+                                OutputFile& library, bool end_records);
 
 }  // namespace tsca
 

@@ -95,6 +95,31 @@ TEST(LibraryEntryTest, FieldsAndResults) {
   }
 }
 
+// The one-pass scan must agree with five separate searches, whatever the
+// labels' order, repetition or overlap with other colons.
+TEST(LibraryEntryTest, ScanFindsFirstLabelsAndPolymers) {
+  const char* kLines[] = {
+      "RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1",
+      "IN: a RN: 1 UV: MF: C SN: RN: 2 IN: b",
+      "::RN:IN:SN:MF:UV:",
+      "RN:", "N:", ":", "", "MF: (C2H4)x", "MF:(C)x MF: (C)", "MF: ", "MF: x(",
+      "(1:1) SN:SN: MF: C.Na UV:UV:",
+      "MF: Unspecified UV:", "Unspecifie", "UUnspecified", "xx Unspecified",
+      "RN: 1 IN: a long enough name to fill blocks SN: MF: C UV: Unspecified",
+      "RN: 1 IN: a long enough name to fill blocks SN: MF: C UV: UV: MF: (C)",
+  };
+  for (const char* line : kLines) {
+    const LineLabels labels = ScanLabels(line);
+    EXPECT_EQ(labels.rn, Position("RN:", line)) << line;
+    EXPECT_EQ(labels.in, Position("IN:", line)) << line;
+    EXPECT_EQ(labels.sn, Position("SN:", line)) << line;
+    EXPECT_EQ(labels.mf, Position("MF:", line)) << line;
+    EXPECT_EQ(labels.uv, Position("UV:", line)) << line;
+    EXPECT_EQ(labels.polymer, Position("MF: (", line) != 0) << line;
+    EXPECT_EQ(labels.unspecified, Position("Unspecified", line) != 0) << line;
+  }
+}
+
 constexpr char kFormaldehydeEntry[] =
     "##TITLE=Library Entry 1 in TSCA\r\n"
     "##JCAMPDX=Revision 4.10\r\n"

@@ -1,23 +1,13 @@
 #include "conversion/line_reader.h"
 
-#include <cstring>
+#include "conversion/byte_scan.h"
 
 namespace tsca {
 namespace {
 
 constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
 constexpr char kEndOfData = 26;
-
-bool IsKept(unsigned char c) { return static_cast<unsigned char>(c - 32) < 95; }
-
-// Branch-free over the whole range so the compiler can vectorise it; lines
-// are short enough that stopping early would not pay.
-bool AllKept(const char* text, std::size_t size) {
-  unsigned bad = 0;
-  for (std::size_t i = 0; i < size; ++i)
-    bad |= !IsKept(static_cast<unsigned char>(text[i]));
-  return bad == 0;
-}
 
 }  // namespace
 
@@ -31,38 +21,37 @@ std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
 
   // Nearly every line lies whole in the buffer and is clean but for a CR
   // before its line feed: hand it out in place, without copying.
-  if (const void* found = std::memchr(data.data(), kLineFeed, data.size())) {
-    std::size_t length = static_cast<const char*>(found) - data.data();
-    std::size_t kept = length;
-    if (kept > 0 && data[kept - 1] == '\r') --kept;
-    if (AllKept(data.data(), kept)) {
-      inventory.Consume(length + 1);
-      return data.substr(0, kept);
+  std::size_t clean = byte_scan::FindUnprintable(data.data(), data.size());
+  if (clean < data.size()) {
+    if (data[clean] == kLineFeed) {
+      inventory.Consume(clean + 1);
+      return data.substr(0, clean);
+    }
+    if (data[clean] == kCarriageReturn && clean + 1 < data.size() &&
+        data[clean + 1] == kLineFeed) {
+      inventory.Consume(clean + 2);
+      return data.substr(0, clean);
     }
   }
 
-  scratch.clear();
-  for (; !data.empty(); data = inventory.Available()) {
-    const char* begin = data.data();
-    const char* end = begin + data.size();
-    const char* run = begin;
-    for (const char* p = begin; p != end; ++p) {
-      unsigned char c = static_cast<unsigned char>(*p);
-      if (IsKept(c)) continue;
-      scratch.append(run, p);
-      run = p + 1;
-      if (c == kLineFeed) {
-        inventory.Consume(run - begin);
-        return scratch;
-      }
-      if (c == kEndOfData) {
-        // Left unconsumed: every later test finds the end again.
-        inventory.Consume(p - begin);
-        return scratch;
-      }
+  scratch.assign(data.data(), clean);
+  inventory.Consume(clean);
+  for (data = inventory.Available(); !data.empty();
+       data = inventory.Available()) {
+    const std::size_t kept = byte_scan::FindUnprintable(data.data(), data.size());
+    scratch.append(data.data(), kept);
+    if (kept == data.size()) {
+      inventory.Consume(kept);
+      continue;
     }
-    scratch.append(run, end);
-    inventory.Consume(data.size());
+    const char c = data[kept];
+    if (c == kEndOfData) {
+      // Left unconsumed: every later test finds the end again.
+      inventory.Consume(kept);
+      return scratch;
+    }
+    inventory.Consume(kept + 1);
+    if (c == kLineFeed) return scratch;
   }
   return scratch;
 }

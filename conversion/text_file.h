@@ -79,6 +79,14 @@ class OutputFile {
     }
   }
 
+  // Room for `size` more bytes in the buffer, to be filled by the caller and
+  // then committed; null when the buffer has less room left, and Write must
+  // be used instead.
+  char* Reserve(std::size_t size) {
+    return size <= capacity_ - used_ ? buffer_.get() + used_ : nullptr;
+  }
+  void Commit(std::size_t size) { used_ += size; }
+
   // Writes out what the buffer holds and closes the file. Throws IoFailure.
   void Close();
 

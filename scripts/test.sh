@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the project: the unit and process
-# suites, a bounded fuzzing run, and the suites again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# suites, the installed tree and the Debian package, a bounded fuzzing run,
+# and the suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh  (TSCA_FUZZ_SECONDS sets the fuzzing time, default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +11,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== unit and process tests"
 "$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
+
+echo "== installing and packaging"
+"$top/tests/install_test.sh" "$top/build/test"
 
 echo "== fuzzing the conversion for ${TSCA_FUZZ_SECONDS:-60} s"
 CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

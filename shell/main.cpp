@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "conversion/short_date.h"
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"
@@ -8,6 +10,7 @@ int main(int /*argc*/, char* argv[]) {
   tsca::StartupRegionalSettings();
   if (!vcl::DisplayAvailable()) return RunWithoutWindow();
   vcl::TApplication application(argv[0]);
+  QCoreApplication::setApplicationVersion(TSCA_VERSION);
   application.CreateForm(Form1);
   return application.Run();
 }
