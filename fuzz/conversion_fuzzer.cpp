@@ -9,13 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
+#include "conversion/line_reader.h"
+#include "conversion/text_file.h"
 
 namespace {
 
 struct Expected {
+  std::vector<std::string> lines;
   std::string library;
   tsca::RunTally tally;
 };
@@ -54,6 +58,7 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size) {
       ++i;
     }
     if (i < size && data[i] == 10) ++i;
+    expected.lines.push_back(line);
     ++expected.tally.examined;
     if (SimplePosition("MF: (", line)) {
       ++expected.tally.polymers;
@@ -151,6 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             t.unspecified == expected.tally.unspecified &&
             t.exported == expected.tally.exported && t.complex == expected.tally.complex,
         "counts equal the simple converter's");
+
+  // The run's buffers are larger than most inputs; read the same bytes again
+  // through a tiny buffer so that lines also cross refills.
+  lseek(listing, 0, SEEK_SET);
+  tsca::InputFile small(listing, "listing", 1 + (size ? data[0] % 64 : 0));
+  std::vector<std::string> lines;
+  std::string scratch;
+  while (tsca::InventoryHasMoreData(small))
+    lines.emplace_back(tsca::ReadInventoryLine(small, scratch));
+  Check(lines == expected.lines, "lines through a small buffer");
 
   close(listing);
   close(library);

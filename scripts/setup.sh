@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev
   # tests, fuzzing, sanitizers, benchmarks
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
-  gawk hyperfine valgrind
+  gawk hyperfine time valgrind
   # the desktop program under a real X server
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   # installing and packaging
