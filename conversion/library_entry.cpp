@@ -134,14 +134,7 @@ ExportResult ExportLibraryEntry(std::string_view line, const LineLabels& labels,
     library.Commit(size);
     return entry.result;
   }
-  library.Write(kEntryHead);
-  library.Write(entry.name);
-  library.Write(kBeforeFormula);
-  library.Write(entry.formula);
-  library.Write(kBeforeRegistryNumber);
-  library.Write(entry.registry_number);
-  library.Write(kEntryTail);
-  if (end_records) library.Write(kEndRecord);
+  for (std::string_view part : parts) library.Write(part);
   return entry.result;
 }
 
