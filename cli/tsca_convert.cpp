@@ -1,14 +1,18 @@
 // tsca-convert: the conversion of the desktop program, for shells, batch jobs
 // and pipelines.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
 #include "conversion/short_date.h"
+#include "conversion/text_file.h"
 
 #ifndef TSCA_VERSION
 #define TSCA_VERSION "0"
@@ -40,10 +44,25 @@ int UsageError(const char* problem) {
   return 2;
 }
 
+// Through the converter's own file layer, so that a full disk or a closed
+// pipe is reported like any other file failure. Throws IoFailure.
+void Print(std::string_view text) {
+  tsca::OutputFile out(STDOUT_FILENO, "standard output", 4096);
+  out.Write(text);
+  out.Close();
+}
+
 // The summary on a terminal or in a pipe reads better with plain line feeds.
-void PrintSummary(const std::string& summary) {
+std::string WithoutCarriageReturns(const std::string& summary) {
+  std::string text;
   for (char c : summary)
-    if (c != '\r') std::putchar(c);
+    if (c != '\r') text.push_back(c);
+  return text;
+}
+
+int Failure(const std::string& report) {
+  std::fprintf(stderr, "tsca-convert: %s\n", report.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -59,43 +78,45 @@ int main(int argc, char** argv) {
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0}};
 
+  tsca::ReserveStandardStreams();
   tsca::StartupRegionalSettings();
+  // getopt names the program by argv[0] in its messages.
+  static char program_name[] = "tsca-convert";
+  if (argc > 0) argv[0] = program_name;
   tsca::RunOptions options;
   bool quiet = false;
+  const char* print_only = nullptr;
   for (int opt; (opt = getopt_long(argc, argv, "o:s:qh", kOptions, nullptr)) != -1;) {
     switch (opt) {
       case 'o': options.library = optarg; break;
       case 's': options.summary = optarg; break;
       case 'q': quiet = true; break;
       case kEndRecords: options.end_records = true; break;
-      case 'h': std::fputs(kUsage, stdout); return 0;
-      case kVersion: std::printf("tsca-convert %s\n", TSCA_VERSION); return 0;
+      case 'h': print_only = kUsage; break;
+      case kVersion: print_only = "tsca-convert " TSCA_VERSION "\n"; break;
       default: return UsageError(nullptr);
     }
+    if (print_only) break;
   }
-  if (argc - optind > 1) return UsageError("too many listings");
-  if (optind < argc) options.inventory = argv[optind];
-  const bool library_out = options.library == tsca::kStandardStream;
-  const bool summary_out = options.summary == tsca::kStandardStream;
-  if (library_out && summary_out)
-    return UsageError("the library and the summary cannot both go to standard output");
 
   try {
-    tsca::RunReport report;
-    if (tsca::RunConversion(options, &report) == tsca::RunOutcome::InputMissing) {
-      std::fprintf(stderr, "tsca-convert: %s: %s\n", options.inventory.c_str(),
-                   tsca::IoMessage(ENOENT).c_str());
-      return 1;
+    if (print_only) {
+      Print(print_only);
+      return 0;
     }
-    if (!quiet && !library_out && !summary_out) PrintSummary(report.summary);
-  } catch (const tsca::IoFailure& failure) {
-    std::fprintf(stderr, "tsca-convert: %s: %s\n", failure.path().c_str(),
-                 failure.what());
-    return 1;
-  }
-  if (std::fflush(stdout) != 0) {
-    std::perror("tsca-convert: standard output");
-    return 1;
+    if (argc - optind > 1) return UsageError("too many listings");
+    if (optind < argc) options.inventory = argv[optind];
+    const bool library_out = options.library == tsca::kStandardStream;
+    const bool summary_out = options.summary == tsca::kStandardStream;
+    if (library_out && summary_out)
+      return UsageError("the library and the summary cannot both go to standard output");
+
+    tsca::RunReport report;
+    if (tsca::RunConversion(options, &report) == tsca::RunOutcome::InputMissing)
+      return Failure(options.inventory + ": " + tsca::IoMessage(ENOENT));
+    if (!quiet && !library_out && !summary_out) Print(WithoutCarriageReturns(report.summary));
+  } catch (const std::exception& error) {
+    return Failure(tsca::FailureReport(error));
   }
   return 0;
 }

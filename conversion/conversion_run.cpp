@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "conversion/io_failure.h"
 #include "conversion/library_entry.h"
 #include "conversion/line_reader.h"
 #include "conversion/short_date.h"
@@ -21,12 +22,34 @@ std::unique_ptr<InputFile> OpenInventory(const std::string& path) {
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
 
-std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
-                                         std::size_t buffer_size) {
+std::unique_ptr<OutputFile> OpenOutput(const std::string& path, std::size_t buffer_size,
+                                       OutputFile::Unclosed unclosed) {
   if (IsStandardStream(path))
-    return std::make_unique<OutputFile>(STDOUT_FILENO, "standard output",
-                                        buffer_size);
-  return std::make_unique<OutputFile>(path, buffer_size);
+    return std::make_unique<OutputFile>(STDOUT_FILENO, "standard output", buffer_size,
+                                        unclosed);
+  return std::make_unique<OutputFile>(path, buffer_size, unclosed);
+}
+
+// An output that is the listing, or the other output, would be destroyed by
+// writing it, whatever names or links lead there: refuse the run before any
+// byte is truncated, and take back the outputs this run created.
+void RefuseAliases(const InputFile& inventory, OutputFile& library, OutputFile& summary) {
+  const FileIdentity listing = inventory.Identity();
+  const FileIdentity library_id = library.Identity();
+  const FileIdentity summary_id = summary.Identity();
+  std::string problem;
+  if (SameFile(library_id, listing)) {
+    problem = library.name() + ": is the listing " + inventory.name() + " itself";
+  } else if (SameFile(summary_id, listing)) {
+    problem = summary.name() + ": is the listing " + inventory.name() + " itself";
+  } else if (SameFile(summary_id, library_id)) {
+    problem = summary.name() + ": is the library " + library.name() + " itself";
+  } else {
+    return;
+  }
+  summary.Abandon();
+  library.Abandon();
+  throw IoFailure(problem);
 }
 
 void AddLine(std::string& text, std::string_view label, std::int64_t count) {
@@ -57,10 +80,15 @@ RunOutcome RunConversion(const RunOptions& options, RunReport* report) {
 
   const RegionalSettings& regional = StartupRegionalSettings();
   std::unique_ptr<InputFile> inventory = OpenInventory(options.inventory);
+  // Both outputs are open before either is emptied, so that a summary that
+  // cannot be opened leaves the previous library as it was.
   std::unique_ptr<OutputFile> library =
-      CreateOutput(options.library, kLibraryBufferSize);
+      OpenOutput(options.library, kLibraryBufferSize, OutputFile::Unclosed::kWriteOut);
   std::unique_ptr<OutputFile> summary =
-      CreateOutput(options.summary, kSummaryBufferSize);
+      OpenOutput(options.summary, kSummaryBufferSize, OutputFile::Unclosed::kDrop);
+  RefuseAliases(*inventory, *library, *summary);
+  library->Truncate();
+  summary->Truncate();
 
   RunTally tally;
   std::string scratch;

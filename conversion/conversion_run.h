@@ -53,9 +53,16 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date);
 
 // Converts the listing "tscainv.dat" of the working directory into
 // "tsca.hpj" and "tsca.txt" there. Returns InputMissing, touching no file,
-// when there is no listing; Finished after a complete run. Throws IoFailure
-// at the first file failure, with the files opened so far written out as far
-// as they go and closed; nothing already written is rolled back.
+// when there is no listing; Finished after a complete run.
+//
+// Both outputs are opened before either is emptied. An output that is the
+// listing, or the library and the summary that are one file (by any name or
+// link; character devices excepted), is refused with an IoFailure before
+// anything is emptied or written, and outputs the run created are removed.
+// Otherwise throws IoFailure at the first file failure, and std::bad_alloc
+// when a line does not fit in memory: the library is then written out as
+// far as it goes, the summary gets nothing more, and both are closed;
+// nothing already written is rolled back.
 RunOutcome RunConversion();
 
 // The same run on the files named in `options`. A standard-input listing is

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "conversion/io_failure.h"
 #include "conversion/short_date.h"
@@ -247,6 +248,87 @@ TEST(ConversionRunTest, BufferedLibraryIsWrittenOutWhenTheRunFails) {
   fs::create_symlink("/dev/full", SummaryFileName);
   EXPECT_THROW(RunConversion(), IoFailure);
   EXPECT_EQ(fs::file_size(LibraryFileName), kEntrySize);
+}
+
+TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
+  const std::string listing = "RN: 1 IN: a SN: MF: C UV:\n";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    RunOptions options;
+    const char* message;
+  } kCases[] = {
+      {"library linked to the listing",
+       [] { fs::create_symlink(InventoryFileName, LibraryFileName); }, {},
+       "tsca.hpj: is the listing tscainv.dat itself"},
+      {"summary a hard link of the listing",
+       [] { fs::create_hard_link(InventoryFileName, SummaryFileName); }, {},
+       "tsca.txt: is the listing tscainv.dat itself"},
+      {"summary linked to the library",
+       [] {
+         WriteFile(LibraryFileName, "old library");
+         fs::create_symlink(LibraryFileName, SummaryFileName);
+       },
+       {}, "tsca.txt: is the library tsca.hpj itself"},
+      {"summary linked to a library not made yet",
+       [] { fs::create_symlink(LibraryFileName, SummaryFileName); }, {},
+       "tsca.txt: is the library tsca.hpj itself"},
+      {"library named the listing by another path", [] {},
+       {InventoryFileName, "./tscainv.dat", SummaryFileName, false},
+       "./tscainv.dat: is the listing tscainv.dat itself"},
+      {"one new file for both outputs", [] {}, {InventoryFileName, "out", "./out", false},
+       "./out: is the library out itself"},
+  };
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    WriteFile(InventoryFileName, listing);
+    c.arrange();
+    std::set<std::string> before;
+    for (const auto& entry : fs::directory_iterator(".")) before.insert(entry.path().filename());
+    const int descriptors = testing::OpenDescriptorCount();
+    try {
+      RunConversion(c.options);
+      ADD_FAILURE() << c.what << ": not refused";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(FailureReport(failure), c.message) << c.what;
+    }
+    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors) << c.what;
+    EXPECT_EQ(ReadFile(InventoryFileName), listing) << c.what;
+    std::set<std::string> after;
+    for (const auto& entry : fs::directory_iterator(".")) after.insert(entry.path().filename());
+    EXPECT_EQ(after, before) << c.what << ": an output was created";
+    if (Exists(LibraryFileName) && !fs::is_symlink(LibraryFileName)) {
+      EXPECT_EQ(ReadFile(LibraryFileName), "old library") << c.what;
+    }
+  }
+}
+
+TEST(ConversionRunTest, CharacterDevicesServeEveryOutput) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  EXPECT_EQ(RunConversion({InventoryFileName, "/dev/null", "/dev/null", false}),
+            RunOutcome::Finished);
+}
+
+TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  WriteFile(LibraryFileName, "previous run");
+  fs::create_directory(SummaryFileName);
+  EXPECT_THROW(RunConversion(), IoFailure);
+  EXPECT_EQ(ReadFile(LibraryFileName), "previous run");
+}
+
+TEST(ConversionRunTest, SummaryGetsNothingMoreAfterAFailure) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  // Fails when the library's last buffer is written at its close, after the
+  // summary's text went into the summary's buffer.
+  fs::create_symlink("/dev/full", LibraryFileName);
+  EXPECT_THROW(RunConversion(), IoFailure);
+  const std::string summary = ReadFile(SummaryFileName);
+  EXPECT_EQ(summary.size(), kSummaryBufferSize);
+  EXPECT_EQ(summary.find("Total examined"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "conversion/io_failure.h"
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 namespace tsca {
@@ -26,5 +27,18 @@ std::string IoMessage(int code) {
 
 IoFailure::IoFailure(int code, std::string path)
     : std::runtime_error(IoMessage(code)), code_(code), path_(std::move(path)) {}
+
+IoFailure::IoFailure(const std::string& message) : std::runtime_error(message), code_(0) {}
+
+std::string FailureMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
+  return error.what();
+}
+
+std::string FailureReport(const std::exception& error) {
+  const auto* failure = dynamic_cast<const IoFailure*>(&error);
+  if (failure && !failure->path().empty()) return failure->path() + ": " + failure->what();
+  return FailureMessage(error);
+}
 
 }  // namespace tsca

@@ -2,6 +2,7 @@
 #ifndef TSCA_CONVERSION_IO_FAILURE_H_
 #define TSCA_CONVERSION_IO_FAILURE_H_
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,9 @@ std::string IoMessage(int code);
 class IoFailure : public std::runtime_error {
  public:
   IoFailure(int code, std::string path);
+  // A run refused although no call failed (an output that is the listing):
+  // code 0, no path, and a message that names the files itself.
+  explicit IoFailure(const std::string& message);
 
   int code() const { return code_; }
   const std::string& path() const { return path_; }
@@ -27,6 +31,14 @@ class IoFailure : public std::runtime_error {
   int code_;
   std::string path_;
 };
+
+// The text for any failure that ends a run: "Out of memory" for
+// std::bad_alloc, the message of anything else.
+std::string FailureMessage(const std::exception& error);
+
+// The same, led by the path of the file for an IoFailure that has one:
+// "tsca.hpj: I/O error 21". For reports that have room for the file.
+std::string FailureReport(const std::exception& error);
 
 }  // namespace tsca
 

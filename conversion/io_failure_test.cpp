@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 namespace tsca {
 namespace {
@@ -25,6 +27,15 @@ TEST(IoFailureTest, MessageIsChosenByCondition) {
     EXPECT_EQ(failure.code(), c.code);
     EXPECT_EQ(failure.path(), "some/path");
   }
+}
+
+TEST(IoFailureTest, ReportsNameTheFileWhereThereIsOne) {
+  EXPECT_EQ(FailureReport(IoFailure(EISDIR, "tsca.hpj")), "tsca.hpj: I/O error 21");
+  EXPECT_EQ(FailureReport(IoFailure("out: is the library out itself")),
+            "out: is the library out itself");
+  EXPECT_EQ(FailureReport(std::bad_alloc()), "Out of memory");
+  EXPECT_EQ(FailureMessage(std::length_error("basic_string::_M_create")),
+            "basic_string::_M_create");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace tsca {
@@ -124,15 +125,25 @@ std::optional<std::string> TranslateLocaleDateFormat(std::string_view format) {
       literal.push_back(c);
       continue;
     }
-    if (++i == format.size()) return std::nullopt;
-    // The alternative digits of %O are still the same number.
-    if (format[i] == 'O' && ++i == format.size()) return std::nullopt;
+    // glibc's flags: "-" and "_" drop the padding (the pattern has no space
+    // padding), "0" pads with zeros, "^" and "#" change only the case of
+    // names; a width has no counterpart and is passed over. E's alternative
+    // era and O's alternative digits still name the same item.
+    bool unpadded = false;
+    bool zero_padded = false;
+    for (++i; i < format.size() && std::strchr("-_0^#", format[i]); ++i) {
+      if (format[i] == '-' || format[i] == '_') unpadded = true;
+      if (format[i] == '0') zero_padded = true;
+    }
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+    if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
+    if (i >= format.size()) return std::nullopt;
     switch (format[i]) {
-      case 'd': item("dd"); break;
-      case 'e': item("d"); break;
+      case 'd': item(unpadded ? "d" : "dd"); break;
+      case 'e': item(zero_padded ? "dd" : "d"); break;
       case 'a': item("ddd"); break;
       case 'A': item("dddd"); break;
-      case 'm': item("mm"); break;
+      case 'm': item(unpadded ? "m" : "mm"); break;
       case 'b':
       case 'h': item("mmm"); break;
       case 'B': item("mmmm"); break;

@@ -68,7 +68,13 @@ TEST(ShortDateTest, TranslatesLocaleFormats) {
       {"100%% %d", "100% dd"},
       {"", std::nullopt},
       {"%C/%y", std::nullopt},
-      {"%Ey", std::nullopt},
+      {"%-d.%-m.%Y", "d.m.yyyy"},
+      {"%_d/%_m", "d/m"},
+      {"%0e %^a %#b", "dd ddd mmm"},
+      {"%Ey %EY %-y", "yy yyyy yy"},
+      {"%010d", "dd"},
+      {"%EC", std::nullopt},
+      {"%-", std::nullopt},
       {"%d %", std::nullopt},
   };
   for (const auto& c : kCases)
@@ -85,6 +91,12 @@ TEST(ShortDateTest, FollowsTheLocale) {
       {"en_US.UTF-8", "01/05/2027"},
       {"de_DE.UTF-8", "05.01.2027"},
       {"en_GB.UTF-8", "05/01/27"},
+      // glibc's flag forms: %-d.%-m.%Y, %-d.%-m.%y, %y/%-m/%-d, %d/%m/%Ey, %Od-%Om-%Oy.
+      {"cs_CZ.UTF-8", "5.1.2027"},
+      {"sq_AL.UTF-8", "5.1.27"},
+      {"ne_NP", "27/1/5"},
+      {"lo_LA.UTF-8", "05/01/27"},
+      {"or_IN", "05-01-27"},
   };
   for (const auto& c : kCases) {
     std::optional<RegionalSettings> settings = RegionalSettingsOf(c.locale);

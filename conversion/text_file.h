@@ -2,25 +2,42 @@
 //
 // Every call that reaches the system is checked; a failure throws IoFailure
 // naming the file. A file still open when its object is destroyed (a run that
-// ended in a failure) is written out as far as it goes and closed, with any
-// further error ignored, so the first failure stays the one reported and no
-// descriptor leaks.
+// ended in a failure) is closed with any further error ignored, so the first
+// failure stays the one reported and no descriptor leaks; what its buffer
+// holds is written out as far as it goes or dropped, as the file was opened.
 #ifndef TSCA_CONVERSION_TEXT_FILE_H_
 #define TSCA_CONVERSION_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tsca {
 
+// Which file an open descriptor reaches, whatever name it was opened by.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  // False for character devices (terminals, /dev/null): one of them may
+  // serve as the listing and both outputs at once without any harm.
+  bool exclusive = false;
+};
+
+// True when `a` and `b` are the same regular file, pipe or other exclusive
+// file, so that writing one would destroy what the other holds.
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.exclusive && b.exclusive && a.volume == b.volume && a.index == b.index;
+}
+
 class InputFile {
  public:
   // Opens the file at `path` for reading only. Throws IoFailure.
   InputFile(std::string path, std::size_t buffer_size);
   // Reads from `fd`, which stays open and owned by the caller (standard
-  // input); `name` stands for it in failures.
+  // input); `name` stands for it in failures. Throws IoFailure when `fd` is
+  // not open (see ReserveStandardStreams).
   InputFile(int fd, std::string name, std::size_t buffer_size);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -41,6 +58,9 @@ class InputFile {
   // Closes the file. Throws IoFailure.
   void Close();
 
+  // Throws IoFailure.
+  FileIdentity Identity() const;
+
   const std::string& name() const { return name_; }
 
  private:
@@ -58,12 +78,21 @@ class InputFile {
 
 class OutputFile {
  public:
-  // Creates the file at `path`, replacing an existing one by an empty file.
-  // Throws IoFailure.
-  OutputFile(std::string path, std::size_t buffer_size);
+  // What the destructor does with the buffer of a file that was not closed:
+  // write it out (a library kept as far as it got) or drop it (a summary
+  // that must not read like a finished run).
+  enum class Unclosed { kWriteOut, kDrop };
+
+  // Opens the file at `path` for writing, creating it when it is missing.
+  // An existing file keeps its bytes until Truncate, so that its identity can
+  // be checked first. Throws IoFailure.
+  OutputFile(std::string path, std::size_t buffer_size,
+             Unclosed unclosed = Unclosed::kWriteOut);
   // Writes to `fd`, which stays open and owned by the caller (standard
-  // output); `name` stands for it in failures.
-  OutputFile(int fd, std::string name, std::size_t buffer_size);
+  // output); `name` stands for it in failures. Throws IoFailure when `fd` is
+  // not open (see ReserveStandardStreams).
+  OutputFile(int fd, std::string name, std::size_t buffer_size,
+             Unclosed unclosed = Unclosed::kWriteOut);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -87,8 +116,20 @@ class OutputFile {
   }
   void Commit(std::size_t size) { used_ += size; }
 
+  // Empties a regular file; pipes and devices have nothing to empty.
+  // Throws IoFailure.
+  void Truncate();
+
+  // Closes the file without writing anything, and removes it when it did not
+  // exist before this object opened it. Errors are ignored: this undoes an
+  // open that must not have happened.
+  void Abandon();
+
   // Writes out what the buffer holds and closes the file. Throws IoFailure.
   void Close();
+
+  // Throws IoFailure.
+  FileIdentity Identity() const;
 
   const std::string& name() const { return name_; }
 
@@ -98,6 +139,8 @@ class OutputFile {
 
   int fd_;
   bool owns_fd_;
+  bool created_ = false;
+  Unclosed unclosed_;
   std::string name_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
@@ -108,6 +151,14 @@ class OutputFile {
 // links). Only a missing entry counts as absent: any other failure of the
 // test reports the path as present, so that opening it names the real error.
 bool FileExists(const std::string& path);
+
+// Puts a harmless stand-in on each standard stream (input, output, error)
+// that the program was started with closed, so that no file opened later
+// takes its place and no text meant for that stream lands in a file. A
+// stream found closed stays unusable: reading or writing it through
+// InputFile or OutputFile throws IoFailure as a closed descriptor does.
+// Call once at the start of a program, before anything opens a file.
+void ReserveStandardStreams();
 
 }  // namespace tsca
 

@@ -12,6 +12,10 @@
 namespace tsca {
 namespace {
 
+// The standard streams that were closed when the program started; they now
+// hold /dev/null, which must not pass for the real stream.
+bool standard_stream_closed[3] = {false, false, false};
+
 int OpenOrThrow(const std::string& path, int flags) {
   for (;;) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -20,11 +24,44 @@ int OpenOrThrow(const std::string& path, int flags) {
   }
 }
 
+// Opens `path` for writing without truncating it, and says whether the open
+// created it. O_EXCL tells a new file apart from an existing one; a link to
+// a missing file is neither, and its target is created as it would be by a
+// plain open.
+int OpenForWriting(const std::string& path, bool& created) {
+  created = false;
+  try {
+    int fd = OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL);
+    created = true;
+    return fd;
+  } catch (const IoFailure& failure) {
+    if (failure.code() != EEXIST) throw;
+  }
+  try {
+    return OpenOrThrow(path, O_WRONLY);
+  } catch (const IoFailure& failure) {
+    if (failure.code() != ENOENT) throw;
+  }
+  return OpenOrThrow(path, O_WRONLY | O_CREAT);
+}
+
+int BorrowedDescriptor(int fd, const std::string& name) {
+  if (fd >= 0 && fd <= 2 && standard_stream_closed[fd]) throw IoFailure(EBADF, name);
+  return fd;
+}
+
 // Linux releases the descriptor even when close reports EINTR, so that case
 // is not an error and must not be retried.
 int CloseDescriptor(int fd) {
   if (::close(fd) == 0 || errno == EINTR) return 0;
   return errno;
+}
+
+FileIdentity IdentityOf(int fd, const std::string& name) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) throw IoFailure(errno, name);
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          !S_ISCHR(info.st_mode)};
 }
 
 }  // namespace
@@ -35,7 +72,7 @@ InputFile::InputFile(std::string path, std::size_t buffer_size)
 }
 
 InputFile::InputFile(int fd, std::string name, std::size_t buffer_size)
-    : fd_(fd),
+    : fd_(BorrowedDescriptor(fd, name)),
       owns_fd_(false),
       name_(std::move(name)),
       capacity_(buffer_size),
@@ -66,25 +103,31 @@ void InputFile::Close() {
   if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
 }
 
-OutputFile::OutputFile(std::string path, std::size_t buffer_size)
-    : OutputFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC),
-                 path, buffer_size) {
+FileIdentity InputFile::Identity() const { return IdentityOf(fd_, name_); }
+
+OutputFile::OutputFile(std::string path, std::size_t buffer_size, Unclosed unclosed)
+    : OutputFile(-1, std::move(path), buffer_size, unclosed) {
+  fd_ = OpenForWriting(name_, created_);
   owns_fd_ = true;
 }
 
-OutputFile::OutputFile(int fd, std::string name, std::size_t buffer_size)
-    : fd_(fd),
+OutputFile::OutputFile(int fd, std::string name, std::size_t buffer_size,
+                       Unclosed unclosed)
+    : fd_(BorrowedDescriptor(fd, name)),
       owns_fd_(false),
+      unclosed_(unclosed),
       name_(std::move(name)),
       capacity_(buffer_size),
       buffer_(new char[buffer_size]) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
-  try {
-    Flush();
-  } catch (const IoFailure&) {
-    // The run already failed; this is only the best effort after it.
+  if (unclosed_ == Unclosed::kWriteOut) {
+    try {
+      Flush();
+    } catch (const IoFailure&) {
+      // The run already failed; this is only the best effort after it.
+    }
   }
   if (owns_fd_) CloseDescriptor(fd_);
 }
@@ -118,6 +161,22 @@ void OutputFile::Flush() {
   used_ = 0;
 }
 
+void OutputFile::Truncate() {
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) throw IoFailure(errno, name_);
+  if (!S_ISREG(info.st_mode)) return;
+  while (::ftruncate(fd_, 0) != 0)
+    if (errno != EINTR) throw IoFailure(errno, name_);
+}
+
+void OutputFile::Abandon() {
+  used_ = 0;
+  int fd = std::exchange(fd_, -1);
+  if (fd < 0 || !owns_fd_) return;
+  CloseDescriptor(fd);
+  if (created_) ::unlink(name_.c_str());
+}
+
 void OutputFile::Close() {
   Flush();
   int fd = std::exchange(fd_, -1);
@@ -125,10 +184,22 @@ void OutputFile::Close() {
   if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
 }
 
+FileIdentity OutputFile::Identity() const { return IdentityOf(fd_, name_); }
+
 bool FileExists(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
-  return errno != ENOENT && errno != ENOTDIR;
+  return errno != ENOENT;
+}
+
+void ReserveStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open returns the lowest free descriptor, which is this one.
+    const int stand_in = ::open("/dev/null", O_RDWR);
+    if (stand_in == fd) standard_stream_closed[fd] = true;
+    else if (stand_in >= 0) ::close(stand_in);
+  }
 }
 
 }  // namespace tsca

@@ -34,8 +34,11 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   fi
   echo "Installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt-get (an unattended upgrade, a second set-up) may hold the
+  # lock for a while: wait for it rather than fail.
+  lock=(-o DPkg::Lock::Timeout=600)
+  apt-get "${lock[@]}" update -qq
+  apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The JCAMP-DX reader of the tests, at the version its lock file pins.

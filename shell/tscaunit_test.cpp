@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <new>
 
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"
@@ -126,6 +127,17 @@ class TForm1Test : public QObject {
     QVERIFY(shown.ok_button);
     QVERIFY(open_after_box);
     QVERIFY(!reran);
+  }
+
+  void OutOfMemoryIsShownByName() {
+    vcl::TApplication application(program_path);
+    application.CreateForm(Form1);
+    ShownBox shown;
+    DismissBoxes(shown, Form1);
+    application.ShowException(std::bad_alloc());
+    QCOMPARE(shown.count, 1);
+    QCOMPARE(shown.text, QString("Out of memory."));
+    QVERIFY(!QApplication::windowIcon().isNull());
   }
 
   void ApplicationTitle_data() {

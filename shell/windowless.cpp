@@ -1,6 +1,7 @@
 #include "shell/windowless.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
@@ -8,8 +9,8 @@
 int RunWithoutWindow() {
   try {
     tsca::RunConversion();
-  } catch (const tsca::IoFailure& failure) {
-    std::fprintf(stderr, "%s.\n", failure.what());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tsca: %s.\n", tsca::FailureReport(error).c_str());
     return 1;
   }
   return 0;

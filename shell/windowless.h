@@ -4,7 +4,8 @@
 
 // Runs the conversion in the working directory as the window would, and
 // returns the exit status: 0 after a finished run or without a listing; 1
-// after a file failure, whose message and a "." go to standard error.
+// after a failure, reported on standard error with the program and the file
+// as "tsca: tsca.hpj: I/O error 21.".
 int RunWithoutWindow();
 
 #endif  // TSCA_SHELL_WINDOWLESS_H_

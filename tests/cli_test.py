@@ -1,6 +1,7 @@
 """Process-level tests of tsca-convert: statuses, streams, options, errors."""
 
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -48,6 +49,8 @@ class CliTest(support.ScratchTest):
                 self.assertEqual(result.returncode, status)
                 self.assertTrue(result.stdout.startswith(stdout_start), result.stdout)
                 if status == 2:
+                    # getopt's own messages too name the program, not its path.
+                    self.assertTrue(result.stderr.startswith(b"tsca-convert: "), result.stderr)
                     self.assertIn(b"Try 'tsca-convert --help'", result.stderr)
         self.assertEqual(list(self.folder.iterdir()), [])
 
@@ -73,13 +76,82 @@ class CliTest(support.ScratchTest):
         entries = support.GOLDEN_LIBRARY.split(b"##TITLE=")[1:]
         self.assertEqual(library, b"".join(b"##TITLE=" + e + b"##END=\r\n" for e in entries))
 
-    def test_standard_output_full(self):
+    def test_standard_output_that_fails(self):
         self.put_sample()
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run([BINARY, "-o", "-"], cwd=self.folder,
-                                    stdout=full, stderr=subprocess.PIPE, timeout=60)
+        # Each way of writing to standard output, on a full device.
+        for arguments in (["-o", "-"], ["--help"], ["--version"], []):
+            with self.subTest(arguments=arguments), open("/dev/full", "wb") as full:
+                result = subprocess.run([BINARY, *arguments], cwd=self.folder,
+                                        stdout=full, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, b"tsca-convert: standard output: I/O error 28\n"))
+        # A closed pipe, where SIGPIPE is ignored (else it ends the program).
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        result = subprocess.run(
+            [BINARY, "-o", "-"], cwd=self.folder, stdout=write_end, stderr=subprocess.PIPE,
+            timeout=60, preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        os.close(write_end)
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, b"tsca-convert: standard output: I/O error 32\n"))
+
+    def test_outputs_that_are_the_listing_or_each_other(self):
+        listing = support.SAMPLE.read_bytes()
+        from_file, from_pipe = "file", "pipe"
+        cases = [
+            (["-o", "tscainv.dat"], None, "tscainv.dat: is the listing tscainv.dat itself"),
+            (["-s", "./tscainv.dat"], None, "./tscainv.dat: is the listing tscainv.dat itself"),
+            (["-o", "out", "-s", "out"], None, "out: is the library out itself"),
+            (["-o", "/dev/stdin"], from_file, "/dev/stdin: is the listing tscainv.dat itself"),
+            (["-", "-o", "tscainv.dat"], from_file,
+             "tscainv.dat: is the listing standard input itself"),
+            (["-", "-o", "/proc/self/fd/0"], from_pipe,
+             "/proc/self/fd/0: is the listing standard input itself"),
+            (["-o", "-", "-s", "/dev/stdout"], None,
+             "/dev/stdout: is the library standard output itself"),
+        ]
+        for arguments, stdin, message in cases:
+            with self.subTest(arguments=arguments):
+                self.new_folder()
+                self.put_sample()
+                if stdin == from_file:
+                    with open(self.path("tscainv.dat"), "rb") as source:
+                        result = subprocess.run([BINARY, *arguments], cwd=self.folder,
+                                                stdin=source, capture_output=True, timeout=60)
+                else:
+                    result = self.convert(*arguments, stdin=listing)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, f"tsca-convert: {message}\n"))
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual([p.name for p in self.folder.iterdir()], ["tscainv.dat"])
+                self.assertEqual(self.path("tscainv.dat").read_bytes(), listing)
+
+        # A character device may be every output at once.
+        result = self.convert("-o", "/dev/null", "-s", "/dev/null")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_closed_standard_output(self):
+        self.put_sample()
+        # The library for a closed standard output fails before anything is
+        # made, and no file takes the stream's place.
+        result = self.run_in_folder(
+            ["sh", "-c", 'exec "$0" - -o - <tscainv.dat >&-', BINARY])
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, b"tsca-convert: standard output: I/O error 9\n"))
+        self.assertEqual([p.name for p in self.folder.iterdir()], ["tscainv.dat"])
+        # With every standard stream closed, the files get what is theirs and
+        # only the summary's printing fails.
+        result = self.run_in_folder(["sh", "-c", 'exec "$0" <&- >&- 2>&-', BINARY])
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"tsca-convert: standard output: I/O error 28\n")
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
+                         SUMMARY_LINES)
+
+    def test_path_through_a_file_is_an_invalid_filename(self):
+        self.put_sample()
+        result = self.convert("tscainv.dat/")
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, b"tsca-convert: tscainv.dat/: Invalid filename\n"))
 
 
 if __name__ == "__main__":

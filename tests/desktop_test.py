@@ -7,7 +7,7 @@ import time
 import unittest
 
 import support
-from xserver import SCREEN, XServer, wait_for
+from xserver import SCREEN, SilentDisplay, XServer, wait_for
 
 TSCA = os.environ["TSCA"]
 CLOSE_WINDOW = os.environ["TSCA_CLOSE_WINDOW"]
@@ -24,10 +24,14 @@ class DesktopTests:
         super().setUp()
         self.server = XServer(self.WINDOW_MANAGER, CLOSE_WINDOW)
         self.addCleanup(self.server.stop)
+        self.server.start()
 
-    def start(self):
-        return subprocess.Popen([TSCA], cwd=self.folder, env=self.server.env,
+    def start(self, **env):
+        return subprocess.Popen([TSCA], cwd=self.folder, env=dict(self.server.env, **env),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def has_icon(self, window):
+        return b"_NET_WM_ICON(CARDINAL)" in self.server.x("xprop", "-id", window, "_NET_WM_ICON")
 
     def test_converts_and_exits_by_itself(self):
         self.put_sample()
@@ -45,9 +49,12 @@ class DesktopTests:
     def test_failure_shows_the_box_and_waits_for_the_user(self):
         self.put_sample()
         self.path("tsca.hpj").mkdir()
-        process = self.start()
+        # The first platform that can start is used: here no compositor, then X.
+        process = self.start(QT_QPA_PLATFORM="wayland;xcb")
         try:
             box = wait_for(lambda: self.server.windows_named("tsca"), what="error box")[0]
+            self.assertTrue(self.has_icon(box), "the box carries the program's icon")
+            self.assertTrue(self.has_icon(self.server.windows_named("TSCA")[0]))
             self.server.x("xdotool", "windowfocus", "--sync", box, "key", "Return")
             wait_for(lambda: not self.server.windows_named("tsca"), what="box to go")
             window = self.server.windows_named("TSCA")
@@ -74,32 +81,55 @@ class WithOpenbox(DesktopTests, support.ScratchTest):
 
 
 class WithoutDisplay(support.ScratchTest):
-    def run_windowless(self, display=None):
+    def run_windowless(self, display=None, platform=None):
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         if display:
             env["DISPLAY"] = display
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
         return self.run_in_folder([TSCA], env=env)
 
     def test_runs_without_a_window(self):
-        for display in (None, ":4242"):  # none at all, and a server that is not there
-            with self.subTest(display=display):
+        silent = SilentDisplay()
+        self.addCleanup(silent.close)
+        environments = [
+            (None, None),            # no display at all
+            (":4242", None),         # a server that is not there
+            (silent.display, None),  # a server that never answers
+            (None, "wayland"),       # no compositor
+            (None, "wayland;xcb"),   # no platform of the list can start
+            (silent.display, "xcb"),
+            (None, "no-such-platform"),
+        ]
+        for display, platform in environments:
+            with self.subTest(display=display, platform=platform):
                 self.new_folder()
-                result = self.run_windowless(display)
+                result = self.run_windowless(display, platform)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (0, b"", b""))
                 self.assertEqual(list(self.folder.iterdir()), [])
 
                 self.put_sample()
-                result = self.run_windowless(display)
+                result = self.run_windowless(display, platform)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (0, b"", b""))
                 self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
 
                 self.path("tsca.hpj").unlink()
                 self.path("tsca.hpj").mkdir()
-                result = self.run_windowless(display)
-                self.assertEqual((result.returncode, result.stderr), (1, b"I/O error 21.\n"))
+                result = self.run_windowless(display, platform)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, b"tsca: tsca.hpj: I/O error 21.\n"))
+
+    def test_closed_standard_streams(self):
+        self.put_sample()
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        result = self.run_in_folder(["sh", "-c", 'exec "$0" <&- >&- 2>&-', TSCA], env=env)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
+                         SUMMARY_LINES)
 
 
 if __name__ == "__main__":

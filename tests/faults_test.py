@@ -97,12 +97,100 @@ class FaultsTest(support.ScratchTest):
                     arrange()
                     result = self.run_program(program, as_nobody, limit)
                     expected = (f"tsca-convert: {failing}: {message}\n" if program == TSCA_CONVERT
-                                else f"{message}.\n")
+                                else f"tsca: {failing}: {message}.\n")
                     self.assertEqual(result.stderr.decode(), expected)
                     self.assertEqual(result.returncode, 1)
                     self.assertEqual(result.stdout, b"")
                     present = {p.name for p in self.folder.iterdir()} - {"tscainv.dat"}
                     self.assertEqual(present, outputs)
+
+    def test_outputs_that_are_the_listing_or_each_other(self):
+        path = self.path
+
+        def library_linked_to_listing():
+            path("tsca.hpj").symlink_to("tscainv.dat")
+
+        def summary_hard_link_of_listing():
+            os.link(path("tscainv.dat"), path("tsca.txt"))
+
+        def summary_linked_to_library():
+            path("tsca.hpj").write_bytes(b"previous library")
+            path("tsca.txt").symlink_to("tsca.hpj")
+
+        def summary_linked_to_missing_library():
+            path("tsca.txt").symlink_to("tsca.hpj")
+
+        cases = [
+            (library_linked_to_listing, "tsca.hpj: is the listing tscainv.dat itself"),
+            (summary_hard_link_of_listing, "tsca.txt: is the listing tscainv.dat itself"),
+            (summary_linked_to_library, "tsca.txt: is the library tsca.hpj itself"),
+            (summary_linked_to_missing_library, "tsca.txt: is the library tsca.hpj itself"),
+        ]
+        for program, form in ((TSCA_CONVERT, "tsca-convert: {}\n"), (TSCA, "tsca: {}.\n")):
+            for arrange, message in cases:
+                with self.subTest(program=os.path.basename(program), case=arrange.__name__):
+                    self.new_folder()
+                    self.put_sample()
+                    arrange()
+                    before = self.snapshot()
+                    result = self.run_program(program, False, None)
+                    self.assertEqual((result.returncode, result.stderr.decode()),
+                                     (1, form.format(message)))
+                    self.assertEqual(self.snapshot(), before)
+
+    def snapshot(self):
+        """Every entry of the folder with what it holds or where it links."""
+        return {p.name: os.readlink(p) if p.is_symlink() else p.read_bytes()
+                for p in self.folder.iterdir()}
+
+    def test_summary_that_cannot_be_opened_keeps_the_previous_library(self):
+        for program in (TSCA_CONVERT, TSCA):
+            with self.subTest(program=os.path.basename(program)):
+                self.new_folder()
+                self.put_sample()
+                self.path("tsca.hpj").write_bytes(b"previous library")
+                self.path("tsca.txt").mkdir()
+                self.assertEqual(self.run_program(program, False, None).returncode, 1)
+                self.assertEqual(self.path("tsca.hpj").read_bytes(), b"previous library")
+
+    def test_summary_is_not_completed_after_a_failure(self):
+        for program in (TSCA_CONVERT, TSCA):
+            with self.subTest(program=os.path.basename(program)):
+                self.new_folder()
+                self.put_sample()
+                self.path("tsca.hpj").symlink_to("/dev/full")  # fails at the library's close
+                self.assertEqual(self.run_program(program, False, None).returncode, 1)
+                summary = self.path("tsca.txt").read_bytes()
+                # Only the summary buffer's first 128 bytes, written before the failure.
+                self.assertEqual(len(summary), 128)
+                golden = support.GOLDEN_SUMMARY
+                self.assertTrue(golden[golden.index(b"\r\n"):].startswith(
+                    summary[summary.index(b"\r\n"):]))
+
+    @unittest.skipIf(os.environ.get("TSCA_SANITIZED") == "1",
+                     "the sanitizers reserve more address space than the limit")
+    def test_out_of_memory(self):
+        # One 120 MB line: gathering it takes about 300 MB of address space
+        # (the old buffer and its double), more than the limit, which leaves
+        # either program ample room for an ordinary run.
+        line = b"RN: 1 IN: " + b"x" * (120 << 20) + b" SN: MF: C UV:\n"
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+        for program, expected in ((TSCA_CONVERT, "tsca-convert: Out of memory\n"),
+                                  (TSCA, "tsca: Out of memory.\n")):
+            with self.subTest(program=os.path.basename(program)):
+                self.new_folder()
+                self.path("tscainv.dat").write_bytes(ENTRY_LINE + line)
+                result = subprocess.run([program], cwd=self.folder, env=windowless_env(),
+                                        capture_output=True, timeout=60, preexec_fn=limit)
+                self.assertEqual((result.returncode, result.stderr.decode()), (1, expected))
+                # The entry before the long line was written out; the summary got nothing.
+                library = self.path("tsca.hpj").read_bytes()
+                self.assertEqual(library.count(b"##TITLE="), 1)
+                self.assertTrue(library.endswith(b"  2  1000\r\n"), library[-60:])
+                self.assertEqual(self.path("tsca.txt").read_bytes(), b"")
 
     def test_outputs_are_kept_as_far_as_they_got(self):
         # The summary fails first; the library's buffer is still written out.

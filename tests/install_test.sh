@@ -60,18 +60,18 @@ for file in ./usr/bin/tsca ./usr/bin/tsca-convert ./usr/share/applications/tsca.
   check "package holds $file" grep -q " $file\$" <<<"$contents"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
   check "package depends on $library" grep -q "$library" <<<"$depends"
 done
 check "package version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 check "package description" grep -q "JCAMP-DX" <<<"$(dpkg-deb -I "$deb")"
 
 if [[ ${CI:-} == true && $(id -u) -eq 0 ]]; then
-  apt-get install -y -qq "$deb" >/dev/null 2>&1
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >/dev/null 2>&1
   rm "$scratch/run"/tsca.*
   (cd "$scratch/run" && /usr/bin/tsca-convert -q)
   check "apt-installed tsca-convert converts the sample" same_as_golden "$scratch/run"
-  apt-get remove -y -qq tsca >/dev/null 2>&1
+  apt-get -o DPkg::Lock::Timeout=600 remove -y -qq tsca >/dev/null 2>&1
 fi
 
 echo "install: $passed passed, $failed failed"

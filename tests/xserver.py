@@ -2,6 +2,7 @@
 find, measure and close windows on it."""
 
 import os
+import socket
 import subprocess
 import time
 
@@ -18,25 +19,56 @@ def wait_for(predicate, timeout=15.0, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+class SilentDisplay:
+    """A display that accepts connections on the loopback address and never
+    answers them, as a hung X server does."""
+
+    def __init__(self):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        for number in range(150, 250):
+            try:
+                self.socket.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        self.socket.listen(8)
+        self.display = f"127.0.0.1:{number}"
+
+    def close(self):
+        self.socket.close()
+
+
 class XServer:
-    """An Xvfb of its own, on the display number it picks itself."""
+    """An Xvfb of its own, on the display number it picks itself. Create it,
+    register stop() for clean-up, then start(): whatever start() got going
+    is stopped even when a later step of it fails."""
 
     def __init__(self, window_manager, close_window=None):
         self.close_window = close_window
+        self.want_window_manager = window_manager
+        self.xvfb = None
+        self.window_manager = None
+
+    def start(self):
         read_end, write_end = os.pipe()
+        # Its output goes nowhere near the test runner's pipes, which a
+        # server left behind would hold open.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
              f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
-            self.display = ":" + numbers.readline().strip()
+            number = numbers.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.window_manager = None
-        if window_manager:
+        if self.want_window_manager:
             self.window_manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env,
+                ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # A window mapped while openbox starts up is adopted unfocused.
             wait_for(lambda: b"window id" in self.x(
@@ -84,8 +116,12 @@ class XServer:
 
     def stop(self):
         for process in (self.window_manager, self.xvfb):
-            if process:
+            if process and process.poll() is None:
                 process.terminate()
-                process.wait(timeout=10)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
 
 

@@ -1,8 +1,11 @@
 #include "shell/vcl/application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <new>
 
 #include "shell/vcl/form.h"
 
@@ -21,6 +24,13 @@ TApplication::TApplication(const char* program)
       argv_{const_cast<char*>(program), nullptr},
       qt_(std::make_unique<QApplication>(argc_, argv_)) {
   Application = this;
+  // Every window of the program, message boxes included, shows this icon.
+  QIcon icon;
+  for (const char* size : {"", "-48", "-32", "-16"}) {
+    const QString name = QString(":/MAINICON") + size;
+    if (QFile::exists(name)) icon.addFile(name);
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 TApplication::~TApplication() {
@@ -43,8 +53,10 @@ int TApplication::Run() {
 
 void TApplication::ShowException(const std::exception& error) {
   exception_shown_ = true;
-  QMessageBox box(QMessageBox::Critical, title_,
-                  QString::fromLocal8Bit(error.what()) + '.', QMessageBox::Ok);
+  const QString message = dynamic_cast<const std::bad_alloc*>(&error)
+                              ? QString("Out of memory")
+                              : QString::fromLocal8Bit(error.what());
+  QMessageBox box(QMessageBox::Critical, title_, message + '.', QMessageBox::Ok);
   box.exec();
 }
 

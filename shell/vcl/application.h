@@ -17,7 +17,8 @@ class TForm;
 class TApplication {
  public:
   // Initialises the platform. `program` is the path the program was started
-  // as (argv[0]): Qt is given only that, so no argument reaches it. The
+  // as (argv[0]): Qt is given only that, so no argument reaches it. The icon
+  // resource MAINICON, where linked in, becomes every window's icon. The
   // object must outlive every form; there is one per process.
   explicit TApplication(const char* program);
   ~TApplication();
@@ -46,9 +47,9 @@ class TApplication {
   // first ".", every letter after the first in lower case.
   const QString& Title() const { return title_; }
 
-  // Shows `error`'s message followed by "." in a box owned by the
-  // application: the title, a critical icon, one OK button. Returns when the
-  // user has closed it.
+  // Shows `error`'s message ("Out of memory" for std::bad_alloc) followed by
+  // "." in a box owned by the application: the title, a critical icon, one
+  // OK button. Returns when the user has closed it.
   void ShowException(const std::exception& error);
 
   // The form that became active last; a message box is not a form.

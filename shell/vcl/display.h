@@ -1,12 +1,13 @@
-// Whether the desktop program can reach a display at all.
+// Whether the desktop program can show a window at all.
 #ifndef TSCA_SHELL_VCL_DISPLAY_H_
 #define TSCA_SHELL_VCL_DISPLAY_H_
 
 namespace vcl {
 
-// False when Qt would find no display and abort: no QT_QPA_PLATFORM and no
-// DISPLAY, or an X server (the default platform, or QT_QPA_PLATFORM=xcb)
-// that cannot be connected to. Other chosen platforms are trusted.
+// True when the platform the environment chooses (QT_QPA_PLATFORM, a list
+// tried in order, or the default with DISPLAY) starts within a few seconds.
+// False when none can start, when the display does not answer in time, or
+// when the test itself cannot be made; never aborts and never hangs.
 bool DisplayAvailable();
 
 }  // namespace vcl
