@@ -1,14 +1,15 @@
 // tsca-convert: the conversion of the desktop program, for shells, batch jobs
 // and pipelines.
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "cli/console.h"
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
 #include "conversion/short_date.h"
@@ -45,19 +46,20 @@ int UsageError(const char* problem) {
 }
 
 // Through the converter's own file layer, so that a full disk or a closed
-// pipe is reported like any other file failure. Throws IoFailure.
+// pipe is reported like any other file failure, in the line ends the
+// platform's terminals and pipes expect. Throws IoFailure.
 void Print(std::string_view text) {
-  tsca::OutputFile out(STDOUT_FILENO, "standard output", 4096);
-  out.Write(text);
+  tsca::OutputFile out(tsca::StandardOutputFile(), "standard output", 4096);
+  out.Write(tsca_cli::ConsoleLines(text));
   out.Close();
 }
 
-// The summary on a terminal or in a pipe reads better with plain line feeds.
-std::string WithoutCarriageReturns(const std::string& summary) {
-  std::string text;
-  for (char c : summary)
-    if (c != '\r') text.push_back(c);
-  return text;
+// The option getopt stopped at: a long one as it was written, without any
+// value; a short one by its letter.
+std::string Offending(const std::vector<std::string>& arguments) {
+  const std::string& last = arguments[static_cast<std::size_t>(optind - 1)];
+  if (last.rfind("--", 0) == 0) return last.substr(0, last.find('='));
+  return std::string("-") + static_cast<char>(optopt);
 }
 
 int Failure(const std::string& report) {
@@ -67,7 +69,7 @@ int Failure(const std::string& report) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc_given, char** argv_given) {
   enum { kEndRecords = 256, kVersion };
   static const option kOptions[] = {
       {"library", required_argument, nullptr, 'o'},
@@ -80,13 +82,21 @@ int main(int argc, char** argv) {
 
   tsca::ReserveStandardStreams();
   tsca::StartupRegionalSettings();
+  std::vector<std::string> arguments = tsca_cli::Utf8Arguments(argc_given, argv_given);
   // getopt names the program by argv[0] in its messages.
-  static char program_name[] = "tsca-convert";
-  if (argc > 0) argv[0] = program_name;
+  if (arguments.empty()) arguments.emplace_back();
+  arguments[0] = "tsca-convert";
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
   tsca::RunOptions options;
   bool quiet = false;
   const char* print_only = nullptr;
-  for (int opt; (opt = getopt_long(argc, argv, "o:s:qh", kOptions, nullptr)) != -1;) {
+  // getopt's own messages differ between C libraries and name the program by
+  // its path on some; ours are the same everywhere.
+  opterr = 0;
+  for (int opt; (opt = getopt_long(argc, argv.data(), ":o:s:qh", kOptions, nullptr)) != -1;) {
     switch (opt) {
       case 'o': options.library = optarg; break;
       case 's': options.summary = optarg; break;
@@ -94,7 +104,10 @@ int main(int argc, char** argv) {
       case kEndRecords: options.end_records = true; break;
       case 'h': print_only = kUsage; break;
       case kVersion: print_only = "tsca-convert " TSCA_VERSION "\n"; break;
-      default: return UsageError(nullptr);
+      case ':':
+        return UsageError(("option '" + Offending(arguments) + "' requires an argument").c_str());
+      default:
+        return UsageError(("unrecognized option '" + Offending(arguments) + "'").c_str());
     }
     if (print_only) break;
   }
@@ -113,8 +126,8 @@ int main(int argc, char** argv) {
 
     tsca::RunReport report;
     if (tsca::RunConversion(options, &report) == tsca::RunOutcome::InputMissing)
-      return Failure(options.inventory + ": " + tsca::IoMessage(ENOENT));
-    if (!quiet && !library_out && !summary_out) Print(WithoutCarriageReturns(report.summary));
+      return Failure(options.inventory + ": " + tsca::IoMessage(tsca::kFileNotFound));
+    if (!quiet && !library_out && !summary_out) Print(report.summary);
   } catch (const std::exception& error) {
     return Failure(tsca::FailureReport(error));
   }

@@ -1,7 +1,5 @@
 #include "conversion/conversion_run.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "conversion/io_failure.h"
@@ -17,7 +15,7 @@ bool IsStandardStream(const std::string& path) { return path == kStandardStream;
 
 std::unique_ptr<InputFile> OpenInventory(const std::string& path) {
   if (IsStandardStream(path))
-    return std::make_unique<InputFile>(STDIN_FILENO, "standard input",
+    return std::make_unique<InputFile>(StandardInputFile(), "standard input",
                                        kInventoryBufferSize);
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
@@ -25,7 +23,7 @@ std::unique_ptr<InputFile> OpenInventory(const std::string& path) {
 std::unique_ptr<OutputFile> OpenOutput(const std::string& path, std::size_t buffer_size,
                                        OutputFile::Unclosed unclosed) {
   if (IsStandardStream(path))
-    return std::make_unique<OutputFile>(STDOUT_FILENO, "standard output", buffer_size,
+    return std::make_unique<OutputFile>(StandardOutputFile(), "standard output", buffer_size,
                                         unclosed);
   return std::make_unique<OutputFile>(path, buffer_size, unclosed);
 }

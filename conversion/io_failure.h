@@ -8,13 +8,17 @@
 
 namespace tsca {
 
-// The user-facing text for an operating-system error code (an errno value):
+// The user-facing text for an operating-system error code (an errno value,
+// or a Windows error code; the table lives with each platform's files):
 // "File not found", "Invalid filename", "Too many open files",
 // "File access denied", or "I/O error N" for anything else.
 std::string IoMessage(int code);
 
-// Thrown by every file operation of the converter. Carries the errno value of
-// the failed call, its message from IoMessage, and the path of the file the
+// The system's code for a file that is not there.
+extern const int kFileNotFound;
+
+// Thrown by every file operation of the converter. Carries the system's code
+// for the failed call, its message from IoMessage, and the path of the file the
 // call was made on (for the command-line program's report; the desktop
 // program shows only the message).
 class IoFailure : public std::runtime_error {

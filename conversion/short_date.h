@@ -49,13 +49,16 @@ std::string FormatShortDate(std::string_view pattern,
 // a conversion that has no counterpart.
 std::optional<std::string> TranslateLocaleDateFormat(std::string_view format);
 
-// The settings of the named locale's LC_TIME category; the fallback pattern
-// when the locale gives no usable format. Empty when there is no such locale.
+// The settings of the named locale (a POSIX locale's LC_TIME category, or a
+// Windows locale name such as "de-DE"); the fallback pattern or separator
+// where the locale gives none that is usable. Empty when there is no such
+// locale. (regional_settings_posix.cpp, regional_settings_win32.cpp)
 std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name);
 
-// The settings of the environment's LC_TIME locale, taken on the first call
-// (which sets that locale for the process); programs call it at start so the
-// date follows the settings as they stood then.
+// The settings of the user's default locale (on POSIX the environment's
+// LC_TIME locale, which the first call sets for the process), taken on the
+// first call; programs call it at start so the date follows the settings as
+// they stood then.
 const RegionalSettings& StartupRegionalSettings();
 
 // The local calendar date now.

@@ -25,8 +25,6 @@ class ScratchFolder {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
-// How many descriptors the process has open.
-int OpenDescriptorCount();
 
 }  // namespace tsca::testing
 

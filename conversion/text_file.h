@@ -1,4 +1,6 @@
-// Sequential, buffered text files over operating-system descriptors.
+// Sequential, buffered text files over the operating system's own files:
+// descriptors on POSIX, handles on Windows (text_file_posix.cpp,
+// text_file_win32.cpp). Paths are UTF-8.
 //
 // Every call that reaches the system is checked; a failure throws IoFailure
 // naming the file. A file still open when its object is destroyed (a run that
@@ -15,6 +17,13 @@
 #include <string_view>
 
 namespace tsca {
+
+// An open file of the operating system: a descriptor, or a HANDLE's value.
+using NativeFile = std::intptr_t;
+
+// The process's standard input and output as the system holds them.
+NativeFile StandardInputFile();
+NativeFile StandardOutputFile();
 
 // Which file an open descriptor reaches, whatever name it was opened by.
 struct FileIdentity {
@@ -35,10 +44,10 @@ class InputFile {
  public:
   // Opens the file at `path` for reading only. Throws IoFailure.
   InputFile(std::string path, std::size_t buffer_size);
-  // Reads from `fd`, which stays open and owned by the caller (standard
-  // input); `name` stands for it in failures. Throws IoFailure when `fd` is
-  // not open (see ReserveStandardStreams).
-  InputFile(int fd, std::string name, std::size_t buffer_size);
+  // Reads from `file`, which stays open and owned by the caller (standard
+  // input); `name` stands for it in failures. Throws IoFailure when `file`
+  // is not open (see ReserveStandardStreams).
+  InputFile(NativeFile file, std::string name, std::size_t buffer_size);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -64,10 +73,11 @@ class InputFile {
   const std::string& name() const { return name_; }
 
  private:
+  InputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size);
   void Refill();
 
-  int fd_;
-  bool owns_fd_;
+  NativeFile file_;
+  bool owns_file_;
   std::string name_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
@@ -88,10 +98,10 @@ class OutputFile {
   // be checked first. Throws IoFailure.
   OutputFile(std::string path, std::size_t buffer_size,
              Unclosed unclosed = Unclosed::kWriteOut);
-  // Writes to `fd`, which stays open and owned by the caller (standard
-  // output); `name` stands for it in failures. Throws IoFailure when `fd` is
-  // not open (see ReserveStandardStreams).
-  OutputFile(int fd, std::string name, std::size_t buffer_size,
+  // Writes to `file`, which stays open and owned by the caller (standard
+  // output); `name` stands for it in failures. Throws IoFailure when `file`
+  // is not open (see ReserveStandardStreams).
+  OutputFile(NativeFile file, std::string name, std::size_t buffer_size,
              Unclosed unclosed = Unclosed::kWriteOut);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -134,11 +144,13 @@ class OutputFile {
   const std::string& name() const { return name_; }
 
  private:
+  OutputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size,
+             Unclosed unclosed);
   void WriteThrough(std::string_view text);
   void Flush();
 
-  int fd_;
-  bool owns_fd_;
+  NativeFile file_;
+  bool owns_file_;
   bool created_ = false;
   Unclosed unclosed_;
   std::string name_;
@@ -157,7 +169,9 @@ bool FileExists(const std::string& path);
 // takes its place and no text meant for that stream lands in a file. A
 // stream found closed stays unusable: reading or writing it through
 // InputFile or OutputFile throws IoFailure as a closed descriptor does.
-// Call once at the start of a program, before anything opens a file.
+// Call once at the start of a program, before anything opens a file. (On
+// Windows no file can take a standard handle's place, and a missing one is
+// refused as it is.)
 void ReserveStandardStreams();
 
 }  // namespace tsca

@@ -45,10 +45,12 @@ int OpenForWriting(const std::string& path, bool& created) {
   return OpenOrThrow(path, O_WRONLY | O_CREAT);
 }
 
-int BorrowedDescriptor(int fd, const std::string& name) {
-  if (fd >= 0 && fd <= 2 && standard_stream_closed[fd]) throw IoFailure(EBADF, name);
+NativeFile BorrowedDescriptor(NativeFile fd, const std::string& name) {
+  if (fd < 0 || (fd <= 2 && standard_stream_closed[fd])) throw IoFailure(EBADF, name);
   return fd;
 }
+
+int Fd(NativeFile file) { return static_cast<int>(file); }
 
 // Linux releases the descriptor even when close reports EINTR, so that case
 // is not an error and must not be retried.
@@ -66,14 +68,37 @@ FileIdentity IdentityOf(int fd, const std::string& name) {
 
 }  // namespace
 
-InputFile::InputFile(std::string path, std::size_t buffer_size)
-    : InputFile(OpenOrThrow(path, O_RDONLY), path, buffer_size) {
-  owns_fd_ = true;
+const int kFileNotFound = ENOENT;
+
+std::string IoMessage(int code) {
+  switch (code) {
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+      return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "File access denied";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
 }
 
-InputFile::InputFile(int fd, std::string name, std::size_t buffer_size)
-    : fd_(BorrowedDescriptor(fd, name)),
-      owns_fd_(false),
+InputFile::InputFile(std::string path, std::size_t buffer_size)
+    : InputFile(OpenOrThrow(path, O_RDONLY), true, path, buffer_size) {}
+
+InputFile::InputFile(NativeFile fd, std::string name, std::size_t buffer_size)
+    : InputFile(BorrowedDescriptor(fd, name), false, name, buffer_size) {}
+
+InputFile::InputFile(NativeFile file, bool owns_file, std::string name,
+                     std::size_t buffer_size)
+    : file_(file),
+      owns_file_(owns_file),
       name_(std::move(name)),
       capacity_(buffer_size),
       buffer_(new char[buffer_size]),
@@ -81,12 +106,12 @@ InputFile::InputFile(int fd, std::string name, std::size_t buffer_size)
       end_(buffer_.get()) {}
 
 InputFile::~InputFile() {
-  if (fd_ >= 0 && owns_fd_) CloseDescriptor(fd_);
+  if (file_ >= 0 && owns_file_) CloseDescriptor(Fd(file_));
 }
 
 void InputFile::Refill() {
   for (;;) {
-    ssize_t got = ::read(fd_, buffer_.get(), capacity_);
+    ssize_t got = ::read(Fd(file_), buffer_.get(), capacity_);
     if (got >= 0) {
       next_ = buffer_.get();
       end_ = next_ + got;
@@ -98,30 +123,35 @@ void InputFile::Refill() {
 }
 
 void InputFile::Close() {
-  int fd = std::exchange(fd_, -1);
-  if (!owns_fd_) return;
+  const int fd = Fd(std::exchange(file_, -1));
+  if (!owns_file_) return;
   if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
 }
 
-FileIdentity InputFile::Identity() const { return IdentityOf(fd_, name_); }
+FileIdentity InputFile::Identity() const { return IdentityOf(Fd(file_), name_); }
 
 OutputFile::OutputFile(std::string path, std::size_t buffer_size, Unclosed unclosed)
-    : OutputFile(-1, std::move(path), buffer_size, unclosed) {
-  fd_ = OpenForWriting(name_, created_);
-  owns_fd_ = true;
+    : OutputFile(-1, true, std::move(path), buffer_size, unclosed) {
+  // Opened here, once the object exists, so that the open can say whether
+  // it created the file.
+  file_ = OpenForWriting(name_, created_);
 }
 
-OutputFile::OutputFile(int fd, std::string name, std::size_t buffer_size,
+OutputFile::OutputFile(NativeFile fd, std::string name, std::size_t buffer_size,
                        Unclosed unclosed)
-    : fd_(BorrowedDescriptor(fd, name)),
-      owns_fd_(false),
+    : OutputFile(BorrowedDescriptor(fd, name), false, name, buffer_size, unclosed) {}
+
+OutputFile::OutputFile(NativeFile file, bool owns_file, std::string name,
+                       std::size_t buffer_size, Unclosed unclosed)
+    : file_(file),
+      owns_file_(owns_file),
       unclosed_(unclosed),
       name_(std::move(name)),
       capacity_(buffer_size),
       buffer_(new char[buffer_size]) {}
 
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
+  if (file_ < 0) return;
   if (unclosed_ == Unclosed::kWriteOut) {
     try {
       Flush();
@@ -129,7 +159,7 @@ OutputFile::~OutputFile() {
       // The run already failed; this is only the best effort after it.
     }
   }
-  if (owns_fd_) CloseDescriptor(fd_);
+  if (owns_file_) CloseDescriptor(Fd(file_));
 }
 
 void OutputFile::WriteThrough(std::string_view text) {
@@ -146,7 +176,7 @@ void OutputFile::WriteThrough(std::string_view text) {
 void OutputFile::Flush() {
   std::size_t done = 0;
   while (done < used_) {
-    ssize_t put = ::write(fd_, buffer_.get() + done, used_ - done);
+    ssize_t put = ::write(Fd(file_), buffer_.get() + done, used_ - done);
     if (put >= 0) {
       done += static_cast<std::size_t>(put);
     } else if (errno != EINTR) {
@@ -163,28 +193,31 @@ void OutputFile::Flush() {
 
 void OutputFile::Truncate() {
   struct stat info;
-  if (::fstat(fd_, &info) != 0) throw IoFailure(errno, name_);
+  if (::fstat(Fd(file_), &info) != 0) throw IoFailure(errno, name_);
   if (!S_ISREG(info.st_mode)) return;
-  while (::ftruncate(fd_, 0) != 0)
+  while (::ftruncate(Fd(file_), 0) != 0)
     if (errno != EINTR) throw IoFailure(errno, name_);
 }
 
 void OutputFile::Abandon() {
   used_ = 0;
-  int fd = std::exchange(fd_, -1);
-  if (fd < 0 || !owns_fd_) return;
+  const int fd = Fd(std::exchange(file_, -1));
+  if (fd < 0 || !owns_file_) return;
   CloseDescriptor(fd);
   if (created_) ::unlink(name_.c_str());
 }
 
 void OutputFile::Close() {
   Flush();
-  int fd = std::exchange(fd_, -1);
-  if (!owns_fd_) return;
+  const int fd = Fd(std::exchange(file_, -1));
+  if (!owns_file_) return;
   if (int error = CloseDescriptor(fd)) throw IoFailure(error, name_);
 }
 
-FileIdentity OutputFile::Identity() const { return IdentityOf(fd_, name_); }
+FileIdentity OutputFile::Identity() const { return IdentityOf(Fd(file_), name_); }
+
+NativeFile StandardInputFile() { return STDIN_FILENO; }
+NativeFile StandardOutputFile() { return STDOUT_FILENO; }
 
 bool FileExists(const std::string& path) {
   struct stat info;

@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   # installing and packaging
   desktop-file-utils groff-base man-db dpkg-dev file
+  # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
 )
 
 missing=()

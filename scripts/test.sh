@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the project: the unit and process
-# suites, the installed tree and the Debian package, a bounded fuzzing run,
-# and the suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suites, the Windows build's suites under Wine, the installed tree and the
+# Debian package, a bounded fuzzing run, and the suites again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh  (TSCA_FUZZ_SECONDS sets the fuzzing time, default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +12,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== unit and process tests"
 "$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
+
+echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
+"$top/scripts/build.sh" windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON -DTSCA_DESKTOP=OFF
+"$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure --timeout 600 -j2
 
 echo "== installing and packaging"
 "$top/tests/install_test.sh" "$top/build/test"

@@ -1,0 +1,22 @@
+// What the command line takes from its platform: the arguments as UTF-8,
+// and text in the line ends of the platform's consoles and pipes.
+#ifndef TSCA_CLI_CONSOLE_H_
+#define TSCA_CLI_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsca_cli {
+
+// The program's arguments, argv[0] first, in UTF-8: on Windows read from
+// the wide command line, so that a path in any script survives.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// `text`, whose lines end in LF or CR LF, with the platform's line ends:
+// LF on POSIX, CR LF on Windows.
+std::string ConsoleLines(std::string_view text);
+
+}  // namespace tsca_cli
+
+#endif  // TSCA_CLI_CONSOLE_H_

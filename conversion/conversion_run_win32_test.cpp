@@ -1,0 +1,66 @@
+// The run's file failures and aliases with Windows' own codes and links.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "conversion/conversion_run.h"
+#include "conversion/io_failure.h"
+#include "conversion/test_support.h"
+
+namespace tsca {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Exists;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
+  const struct {
+    const char* what;
+    void (*arrange)();
+    RunOptions options;
+    const char* report;
+  } kCases[] = {
+      {"library is a folder", [] { fs::create_directory(LibraryFileName); }, {},
+       "tsca.hpj: File access denied"},
+      {"summary is a folder", [] { fs::create_directory(SummaryFileName); }, {},
+       "tsca.txt: File access denied"},
+      {"library in a missing folder", [] {},
+       {InventoryFileName, "missing\\tsca.hpj", SummaryFileName, false},
+       "missing\\tsca.hpj: Invalid filename"},
+      {"library a hard link of the listing",
+       [] { CreateHardLinkW(L"tsca.hpj", L"tscainv.dat", nullptr); }, {},
+       "tsca.hpj: is the listing tscainv.dat itself"},
+      {"one file for both outputs", [] {}, {InventoryFileName, "out", ".\\OUT", false},
+       ".\\OUT: is the library out itself"},
+  };
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+    c.arrange();
+    try {
+      RunConversion(c.options);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(FailureReport(failure), c.report) << c.what;
+    }
+    EXPECT_EQ(ReadFile(InventoryFileName), "RN: 1 IN: a SN: MF: C UV:\n") << c.what;
+  }
+}
+
+TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  WriteFile(LibraryFileName, "previous run");
+  fs::create_directory(SummaryFileName);
+  EXPECT_THROW(RunConversion(), IoFailure);
+  EXPECT_EQ(ReadFile(LibraryFileName), "previous run");
+  EXPECT_TRUE(Exists(SummaryFileName));
+}
+
+}  // namespace
+}  // namespace tsca

@@ -1,0 +1,146 @@
+"""The Windows executables under Wine: the same bytes as on Linux, Windows'
+own error codes and regional settings, and the window under Xvfb."""
+
+import datetime
+import os
+import pathlib
+import resource
+import subprocess
+import sys
+import unittest
+
+import support
+
+WINE = os.environ.get("WINE", "wine")
+TSCA_CONVERT = os.environ["TSCA_CONVERT_EXE"]
+SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
+
+
+def wine_env(**extra):
+    env = dict(os.environ, WINEDEBUG="-all")
+    env.update(extra)
+    return env
+
+
+class ConverterTest(support.ScratchTest):
+    def convert(self, *arguments, stdin=b"", env=None, preexec_fn=None):
+        return subprocess.run([WINE, TSCA_CONVERT, *arguments], cwd=self.folder, input=stdin,
+                              capture_output=True, timeout=120, env=env or wine_env(),
+                              preexec_fn=preexec_fn)
+
+    def test_same_bytes_as_on_linux(self):
+        self.put_sample()
+        result = self.convert()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        summary = self.path("tsca.txt").read_bytes()
+        self.assertEqual(support.summary_without_date(summary), SUMMARY_LINES)
+        # The console's own line ends: the summary as it is in the file.
+        self.assertEqual(result.stdout, summary)
+
+        # A generated listing, against the Python peer that writes our bytes.
+        self.new_folder()
+        subprocess.run([sys.executable, support.SOURCE / "bench" / "generate_listing.py",
+                        "20000", "tscainv.dat"], cwd=self.folder, check=True)
+        subprocess.run([sys.executable, support.SOURCE / "bench" / "peers" / "tsca.py"],
+                       cwd=self.folder, check=True, capture_output=True)
+        expected = self.path("tsca.hpj").read_bytes()
+        self.path("tsca.hpj").unlink()
+        self.assertEqual(self.convert("-q").returncode, 0)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), expected)
+
+    def test_standard_streams_are_binary(self):
+        self.put_sample()
+        listing = support.SAMPLE.read_bytes()
+        result = self.convert("-", "-o", "-", "-s", "run.txt", stdin=listing)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, support.GOLDEN_LIBRARY)
+        result = self.convert("-s", "-")
+        self.assertEqual(support.summary_without_date(result.stdout), SUMMARY_LINES)
+
+    def test_unicode_paths(self):
+        self.put_sample("Ünïcødé listing.dat")
+        result = self.convert("Ünïcødé listing.dat", "-o", "库.hpj", "-s", "Σ.txt", "-q")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.path("库.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        self.assertTrue(self.path("Σ.txt").exists())
+
+    def test_failures_carry_windows_codes(self):
+        path = self.path
+
+        def read_only_library():
+            path("tsca.hpj").write_bytes(b"previous")
+            os.chmod(path("tsca.hpj"), 0o444)
+
+        cases = [
+            ("missing listing", [], lambda: path("tscainv.dat").unlink(),
+             "tscainv.dat: File not found"),
+            ("missing folder", ["-o", "missing\\tsca.hpj"], None,
+             "missing\\tsca.hpj: Invalid filename"),
+            ("full disk", [], lambda: path("tsca.hpj").symlink_to("/dev/full"),
+             "tsca.hpj: I/O error 112"),
+            ("folder as the library", [], lambda: path("tsca.hpj").mkdir(),
+             "tsca.hpj: File access denied"),
+            ("folder as the summary", [], lambda: path("tsca.txt").mkdir(),
+             "tsca.txt: File access denied"),
+            ("read-only library", [], read_only_library, "tsca.hpj: File access denied"),
+            ("bad character", ["-o", "a|b"], None, "a|b: I/O error 123"),
+            ("output is the listing", ["-o", "tscainv.dat"], None,
+             "tscainv.dat: is the listing tscainv.dat itself"),
+            ("hard link of the listing", [],
+             lambda: os.link(path("tscainv.dat"), path("tsca.txt")),
+             "tsca.txt: is the listing tscainv.dat itself"),
+        ]
+        for name, arguments, arrange, message in cases:
+            with self.subTest(case=name):
+                self.new_folder()
+                self.put_sample()
+                if arrange:
+                    arrange()
+                result = self.convert(*arguments)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, f"tsca-convert: {message}\r\n"))
+                if path("tscainv.dat").exists():
+                    self.assertEqual(path("tscainv.dat").read_bytes(), support.SAMPLE.read_bytes())
+
+    def test_too_many_open_files(self):
+        # Wine holds a few descriptors of its own; somewhere above them the
+        # listing or an output no longer gets one.
+        seen = set()
+        for limit in range(12, 24):
+            self.new_folder()
+            self.put_sample()
+            result = self.convert("-q", preexec_fn=lambda limit=limit: resource.setrlimit(
+                resource.RLIMIT_NOFILE, (limit, limit)))
+            if result.returncode == 1 and result.stderr.endswith(b": Too many open files\r\n"):
+                seen.add(limit)
+            else:
+                self.assertIn(result.returncode, (0, 1), result.stderr)
+        self.assertTrue(seen, "no limit gave Too many open files")
+
+    def test_dates_follow_the_regional_settings(self):
+        today = datetime.date.today()
+        cases = [
+            ("C", f"{today.month}/{today.day}/{today.year}"),
+            ("de_DE.UTF-8", f"{today.day}.{today.month}.{today.year}"),
+            ("en_GB.UTF-8", f"{today.day:02}/{today.month:02}/{today.year}"),
+        ]
+        for locale, date in cases:
+            with self.subTest(locale=locale):
+                self.new_folder()
+                self.put_sample()
+                result = self.convert("-q", env=wine_env(LC_ALL=locale))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                first = self.path("tsca.txt").read_bytes().split(b"\r\n")[0]
+                self.assertEqual(first.decode(), "TSCA DATA RUN ON " + date)
+
+    def test_usage(self):
+        result = self.convert("--version")
+        self.assertEqual((result.returncode, result.stdout), (0, b"tsca-convert 1.0.0\r\n"))
+        result = self.convert("--bogus")
+        self.assertEqual(result.returncode, 2)
+        self.assertTrue(result.stderr.startswith(b"tsca-convert: unrecognized option '--bogus'"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
