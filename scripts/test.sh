@@ -15,8 +15,11 @@ ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
 
 echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
 "$top/scripts/build.sh" windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON -DTSCA_DESKTOP=OFF
-"$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure --timeout 600 -j2
+  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON
+"$top/scripts/wine.sh" --strict ctest --test-dir "$top/build/windows" --output-on-failure \
+  --timeout 600 -j2 -LE window
+"$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure \
+  --timeout 600 -L window
 
 echo "== installing and packaging"
 "$top/tests/install_test.sh" "$top/build/test"

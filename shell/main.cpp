@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include "conversion/short_date.h"
 #include "conversion/text_file.h"
 #include "shell/tscaunit.h"
@@ -12,7 +10,6 @@ int main(int /*argc*/, char* argv[]) {
   tsca::StartupRegionalSettings();
   if (!vcl::DisplayAvailable()) return RunWithoutWindow();
   vcl::TApplication application(argv[0]);
-  QCoreApplication::setApplicationVersion(TSCA_VERSION);
   application.CreateForm(Form1);
   return application.Run();
 }

@@ -14,6 +14,7 @@
 
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"
+#include "shell/vcl/qt/native_qt.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void DismissBoxes(ShownBox& shown, QObject* context) {
   poll->start(20);
 }
 
+QWidget* Window(vcl::TForm* form) { return form->native().widget.get(); }
+
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -76,7 +79,8 @@ class TForm1Test : public QObject {
     QVERIFY(QFile::copy(SampleListing(), "tscainv.dat"));
     vcl::TApplication application(program_path);
     application.CreateForm(Form1);
-    QCOMPARE(Form1->windowTitle(), QString("TSCA"));
+    QCOMPARE(Form1->Caption(), std::string("TSCA"));
+    QCOMPARE(Window(Form1)->font().pixelSize(), 11);
     QCOMPARE(application.Run(), 0);
     QVERIFY(QFile::exists("tsca.hpj"));
     QVERIFY(QFile("tsca.txt").size() > 0);
@@ -96,22 +100,22 @@ class TForm1Test : public QObject {
     vcl::TApplication application(program_path);
     application.CreateForm(Form1);
     ShownBox shown;
-    DismissBoxes(shown, Form1);
+    DismissBoxes(shown, Window(Form1));
 
     bool open_after_box = false;
     bool reran = false;
     // Once the box is gone: clear the fault, activate the window anew, and
     // see that the run does not happen again; then close as a user would.
-    auto* step = new QTimer(Form1);
+    auto* step = new QTimer(Window(Form1));
     QObject::connect(step, &QTimer::timeout, [&] {
       if (shown.count == 0) return;
       step->stop();
-      open_after_box = Form1->isVisible();
+      open_after_box = Window(Form1)->isVisible();
       QDir(".").rmdir("tsca.hpj");
-      Form1->hide();
-      Form1->show();
-      Form1->activateWindow();
-      QTimer::singleShot(300, Form1, [&] {
+      Window(Form1)->hide();
+      Window(Form1)->show();
+      Window(Form1)->activateWindow();
+      QTimer::singleShot(300, Window(Form1), [&] {
         reran = QFile::exists("tsca.hpj");
         Form1->Close();
       });
@@ -120,7 +124,7 @@ class TForm1Test : public QObject {
 
     QCOMPARE(application.Run(), 1);
     QCOMPARE(shown.count, 1);
-    QCOMPARE(shown.title, vcl::ApplicationTitle(program_path));
+    QCOMPARE(shown.title, QString::fromStdString(vcl::ApplicationTitle(program_path)));
     QCOMPARE(shown.text, QString("I/O error 21."));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, 1);
@@ -133,7 +137,7 @@ class TForm1Test : public QObject {
     vcl::TApplication application(program_path);
     application.CreateForm(Form1);
     ShownBox shown;
-    DismissBoxes(shown, Form1);
+    DismissBoxes(shown, Window(Form1));
     application.ShowException(std::bad_alloc());
     QCOMPARE(shown.count, 1);
     QCOMPARE(shown.text, QString("Out of memory."));
@@ -143,6 +147,7 @@ class TForm1Test : public QObject {
   void ApplicationTitle_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("title");
+    QTest::newRow("Windows folder") << "C:\\Tools\\TSCA.EXE" << "Tsca";
     QTest::newRow("plain") << "tsca" << "tsca";
     QTest::newRow("folder") << "/usr/bin/tsca" << "tsca";
     QTest::newRow("upper case with a dot") << "./TSCA.Tool" << "Tsca";
@@ -153,7 +158,7 @@ class TForm1Test : public QObject {
   void ApplicationTitle() {
     QFETCH(QString, program);
     QFETCH(QString, title);
-    QCOMPARE(vcl::ApplicationTitle(program), title);
+    QCOMPARE(QString::fromStdString(vcl::ApplicationTitle(program.toStdString())), title);
   }
 
  private:

@@ -1,9 +1,15 @@
 # Process tests of the Windows executables, run under Wine by a host Python.
+# The window's tests carry the label "window": they need a wineserver with
+# all its rights, while the others want one that cannot override file
+# permissions (scripts/wine.sh).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_test(NAME windows_process
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows_test.py)
 set(windows_env "TSCA_CONVERT_EXE=$<TARGET_FILE:tsca-convert>;WINE=${TSCA_WINE}")
 if(TSCA_DESKTOP)
   list(APPEND windows_env "TSCA_EXE=$<TARGET_FILE:tsca>")
 endif()
-set_tests_properties(windows_process PROPERTIES ENVIRONMENT "${windows_env}")
+foreach(suite converter window)
+  add_test(NAME windows_${suite}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows_test.py ${suite})
+  set_tests_properties(windows_${suite} PROPERTIES ENVIRONMENT "${windows_env}")
+endforeach()
+set_tests_properties(windows_window PROPERTIES LABELS window)

@@ -10,9 +10,14 @@ import sys
 import unittest
 
 import support
+from xserver import SCREEN, XServer, wait_for
 
 WINE = os.environ.get("WINE", "wine")
 TSCA_CONVERT = os.environ["TSCA_CONVERT_EXE"]
+TSCA = os.environ.get("TSCA_EXE")
+OUTER = (328, 26)
+# Wine's own metrics for a resizable window: its frame and its caption.
+WINE_FRAME, WINE_CAPTION = 4, 19
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 
 
@@ -142,5 +147,90 @@ class ConverterTest(support.ScratchTest):
         self.assertTrue(result.stderr.startswith(b"tsca-convert: unrecognized option '--bogus'"))
 
 
+@unittest.skipUnless(TSCA, "the desktop program was not built")
+class WindowTest(support.ScratchTest):
+    """tsca.exe in a real window: Wine on Xvfb with openbox, one X server for
+    the whole class. Wine's desktop process stays with the display it was
+    started on, so the wineserver is started anew on this one."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer(window_manager=True)
+        cls.addClassCleanup(cls.server.stop)
+        cls.server.start()
+        env = wine_env(DISPLAY=cls.server.display)
+        # Wine's servers outlive the call that starts them: none of them may
+        # hold a pipe of this test's.
+        quiet = dict(env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], **quiet)
+        cls.addClassCleanup(subprocess.run, ["wineserver", "-k"], **quiet)
+        subprocess.run(["wineserver", "-p"], check=True, **quiet)
+        subprocess.run([WINE, "cmd", "/c", "exit", "0"], timeout=120, **quiet)
+
+    def start(self, program=None):
+        return subprocess.Popen([WINE, program or TSCA], cwd=self.folder,
+                                env=wine_env(DISPLAY=self.server.display),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def finish(self, process):
+        try:
+            return process.wait(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+
+    def test_converts_and_exits_by_itself(self):
+        self.put_sample()
+        self.assertEqual(self.finish(self.start()), 0)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+        self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
+                         SUMMARY_LINES)
+
+    def test_missing_listing_closes_at_once(self):
+        self.assertEqual(self.finish(self.start()), 0)
+        self.assertEqual(list(self.folder.iterdir()), [])
+
+    def test_failure_shows_the_box_and_waits_for_the_user(self):
+        self.put_sample()
+        self.path("tsca.hpj").mkdir()
+        # The title comes from the executable's name: TSCA.EXE gives "Tsca".
+        program = self.path("TSCA.EXE")
+        program.write_bytes(pathlib.Path(TSCA).read_bytes())
+        process = self.start(str(program))
+        try:
+            box = wait_for(lambda: self.server.windows_named("Tsca"), timeout=30,
+                           what="error box")[0]
+            window = self.server.windows_named("TSCA")
+            self.assertEqual(len(window), 1)
+            self.server.x("xdotool", "windowactivate", "--sync", box)
+            self.server.x("xdotool", "key", "Return")
+            wait_for(lambda: not self.server.windows_named("Tsca"), what="box to go")
+            self.assertEqual(self.server.windows_named("TSCA"), window, "main window stays")
+            # The window rectangle, frame included, centred on the screen:
+            # the X window is Wine's client area inside it.
+            info = self.server.x("xwininfo", "-id", window[0]).decode()
+            field = lambda name: int(info.split(name + ":")[1].split()[0])
+            left = field("Absolute upper-left X") - WINE_FRAME
+            top = field("Absolute upper-left Y") - WINE_FRAME - WINE_CAPTION
+            width = field("Width") + 2 * WINE_FRAME
+            self.assertEqual((left, top, width),
+                             ((SCREEN[0] - OUTER[0]) // 2, (SCREEN[1] - OUTER[1]) // 2, OUTER[0]))
+            self.assertIsNone(process.poll(), "still running after the box")
+            self.server.close(window[0], process)
+            self.assertEqual(self.finish(process), 1)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertFalse(self.path("tsca.txt").exists())
+
+
+SUITES = {"converter": ConverterTest, "window": WindowTest}
+
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # One suite by name, or all of them.
+    chosen = [SUITES[name] for name in sys.argv[1:]] or list(SUITES.values())
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                               for case in chosen)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)

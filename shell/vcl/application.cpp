@@ -1,10 +1,5 @@
 #include "shell/vcl/application.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QIcon>
-#include <QMessageBox>
 #include <new>
 
 #include "shell/vcl/form.h"
@@ -13,51 +8,30 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 
-QString ApplicationTitle(const QString& program) {
-  QString name = QFileInfo(program).fileName();
-  name.truncate(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
-  return name.left(1) + name.mid(1).toLower();
+std::string ApplicationTitle(std::string_view program) {
+  const std::size_t folder = program.find_last_of("/\\");
+  std::string name(folder == std::string_view::npos ? program : program.substr(folder + 1));
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i)
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
+  return name;
 }
 
-TApplication::TApplication(const char* program)
-    : title_(ApplicationTitle(QString::fromLocal8Bit(program))),
-      argv_{const_cast<char*>(program), nullptr},
-      qt_(std::make_unique<QApplication>(argc_, argv_)) {
-  Application = this;
-  // Every window of the program, message boxes included, shows this icon.
-  QIcon icon;
-  for (const char* size : {"", "-48", "-32", "-16"}) {
-    const QString name = QString(":/MAINICON") + size;
-    if (QFile::exists(name)) icon.addFile(name);
-  }
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
-}
-
-TApplication::~TApplication() {
-  for (auto release = release_forms_.rbegin(); release != release_forms_.rend();
-       ++release)
-    (*release)();
-  if (Application == this) Application = nullptr;
+void TApplication::AddForm(TForm* form, std::function<void()> release) {
+  if (!main_form_) main_form_ = form;
+  release_forms_.push_back(std::move(release));
 }
 
 int TApplication::Run() {
   exception_shown_ = false;
-  if (main_form_) {
-    main_form_->show();
-    // Without a window manager nothing activates a new window by itself.
-    main_form_->activateWindow();
-  }
-  QApplication::exec();
+  RunLoop();
   return exception_shown_ ? 1 : 0;
 }
 
 void TApplication::ShowException(const std::exception& error) {
   exception_shown_ = true;
-  const QString message = dynamic_cast<const std::bad_alloc*>(&error)
-                              ? QString("Out of memory")
-                              : QString::fromLocal8Bit(error.what());
-  QMessageBox box(QMessageBox::Critical, title_, message + '.', QMessageBox::Ok);
-  box.exec();
+  const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+  ShowErrorBox(std::string(out_of_memory ? "Out of memory" : error.what()) + ".");
 }
 
 }  // namespace vcl

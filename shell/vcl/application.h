@@ -1,14 +1,13 @@
-// TApplication: the program's one application object, on Qt Widgets.
+// TApplication: the program's one application object.
 #ifndef TSCA_SHELL_VCL_APPLICATION_H_
 #define TSCA_SHELL_VCL_APPLICATION_H_
 
-#include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
-
-class QApplication;
 
 namespace vcl {
 
@@ -16,10 +15,15 @@ class TForm;
 
 class TApplication {
  public:
+  // The platform's own application state (vcl/qt/, vcl/win32/).
+  struct Native;
+
   // Initialises the platform. `program` is the path the program was started
-  // as (argv[0]): Qt is given only that, so no argument reaches it. The icon
-  // resource MAINICON, where linked in, becomes every window's icon. The
-  // object must outlive every form; there is one per process.
+  // as (argv[0]), from which the title comes where the platform has no
+  // better source (Windows asks for the executable's own file name); no
+  // argument reaches the platform. The icon resource MAINICON becomes every
+  // window's icon. The object must outlive every form; there is one per
+  // process.
   explicit TApplication(const char* program);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -31,8 +35,7 @@ class TApplication {
   template <class T>
   void CreateForm(T*& form) {
     form = new T();
-    if (!main_form_) main_form_ = form;
-    release_forms_.push_back([&form] {
+    AddForm(form, [&form] {
       delete form;
       form = nullptr;
     });
@@ -45,22 +48,29 @@ class TApplication {
 
   // The file name the program was started as, without folder, cut at its
   // first ".", every letter after the first in lower case.
-  const QString& Title() const { return title_; }
+  const std::string& Title() const { return title_; }
 
   // Shows `error`'s message ("Out of memory" for std::bad_alloc) followed by
-  // "." in a box owned by the application: the title, a critical icon, one
-  // OK button. Returns when the user has closed it.
+  // "." in a box owned by the application: the title, the error icon, one
+  // OK button; the application's forms are disabled meanwhile. Returns when
+  // the user has closed it.
   void ShowException(const std::exception& error);
 
   // The form that became active last; a message box is not a form.
   TForm* ActiveForm() const { return active_form_; }
   void SetActiveForm(TForm* form) { active_form_ = form; }
 
+  TForm* MainForm() const { return main_form_; }
+  Native& native() { return *native_; }
+
  private:
-  QString title_;
-  int argc_ = 1;
-  char* argv_[2];
-  std::unique_ptr<QApplication> qt_;
+  void AddForm(TForm* form, std::function<void()> release);
+  // The platform's part of Run and of ShowException.
+  void RunLoop();
+  void ShowErrorBox(const std::string& text);
+
+  std::unique_ptr<Native> native_;
+  std::string title_;
   std::vector<std::function<void()>> release_forms_;
   TForm* main_form_ = nullptr;
   TForm* active_form_ = nullptr;
@@ -70,8 +80,9 @@ class TApplication {
 // The application object while one exists, for the forms' use.
 extern TApplication* Application;
 
-// The application title for a program started as `program`.
-QString ApplicationTitle(const QString& program);
+// The application title for a program started as `program` (UTF-8; only
+// ASCII letters change case).
+std::string ApplicationTitle(std::string_view program);
 
 }  // namespace vcl
 

@@ -1,48 +1,63 @@
-// TForm: a top-level window with an activation event, on Qt Widgets.
+// TForm: a top-level window built from a stored description, with an
+// activation event.
 #ifndef TSCA_SHELL_VCL_FORM_H_
 #define TSCA_SHELL_VCL_FORM_H_
 
-#include <QMargins>
-#include <QSize>
-#include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/vcl/classes.h"
+#include "shell/vcl/panel.h"
 
 namespace vcl {
 
-using TObject = QObject;
-// An event handler, given the object the event happened to.
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
-class TForm : public QWidget {
-  Q_OBJECT
-
+class TForm : public TObject {
  public:
-  explicit TForm(QWidget* parent = nullptr);
+  // The platform's own window (vcl/qt/, vcl/win32/).
+  struct Native;
+
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
 
   // Called when the form becomes the application's active form after
-  // another form, or none, had been. The handler runs from the event loop;
+  // another form, or none, had been; a message box is not a form, so its
+  // closing does not call it again. The handler runs from the event loop;
   // an exception it throws is shown by the application, and the form stays.
   TNotifyEvent OnActivate;
 
-  // The size of the window including the frame a window manager draws
-  // around it; the client area is fitted once the frame is known.
-  void SetOuterSize(QSize size) { outer_size_ = size; }
-
   // Closes the form; closing the main form ends the application's loop.
-  void Close() { close(); }
+  void Close();
+
+  // The window's title, as the description gives it.
+  std::string Caption() const;
+
+  Native& native() { return *native_; }
+
+  // For the platform layer: the window has become the active window.
+  void WindowActivated();
 
  protected:
-  bool event(QEvent* event) override;
+  // Builds the window from the stored description of that name (a resource
+  // of the program, in the platform's own form). Its stored size is the
+  // outer one, frame included; the window is centred on the whole primary
+  // screen before it is first shown. Aborts when there is no description of
+  // that name, which is a fault of the build.
+  explicit TForm(const char* description);
+
+  // The panel of that name in the description; owned by the form. Null when
+  // there is none.
+  TPanel* FindPanel(const std::string& name);
 
  private:
-  void PlaceOnScreen();
-  void FitToFrame();
+  // Runs `task` from the event loop, once the current event is done.
+  void Post(std::function<void()> task);
   void DispatchActivate();
 
-  QSize outer_size_;
-  QPoint outer_position_;
-  QMargins fitted_margins_;
-  bool placed_ = false;
+  std::unique_ptr<Native> native_;
+  std::vector<std::unique_ptr<TPanel>> panels_;
 };
 
 }  // namespace vcl

@@ -1,21 +1,28 @@
-// TPanel: a plain raised panel in the button-face colour.
+// TPanel: a plain raised panel in the button-face colour, made by its form
+// from the form's stored description.
 #ifndef TSCA_SHELL_VCL_PANEL_H_
 #define TSCA_SHELL_VCL_PANEL_H_
 
-#include <QFrame>
+#include <memory>
+
+#include "shell/vcl/classes.h"
 
 namespace vcl {
 
-class TPanel : public QFrame {
-  Q_OBJECT
-
+class TPanel : public TObject {
  public:
-  explicit TPanel(QWidget* parent = nullptr) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
-  }
+  // The platform's own control (vcl/qt/, vcl/win32/).
+  struct Native;
+
+  explicit TPanel(std::unique_ptr<Native> native);
+  ~TPanel() override;
+  TPanel(const TPanel&) = delete;
+  TPanel& operator=(const TPanel&) = delete;
+
+  Native& native() { return *native_; }
+
+ private:
+  std::unique_ptr<Native> native_;
 };
 
 }  // namespace vcl

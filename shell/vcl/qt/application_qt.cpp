@@ -1,0 +1,46 @@
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "shell/vcl/qt/native_qt.h"
+
+namespace vcl {
+
+TApplication::TApplication(const char* program)
+    : native_(std::make_unique<Native>()), title_(ApplicationTitle(program)) {
+  // Qt is given the program's path and nothing else.
+  native_->argv[0] = const_cast<char*>(program);
+  native_->qt = std::make_unique<QApplication>(native_->argc, native_->argv);
+  Application = this;
+  // Every window of the program, message boxes included, shows this icon.
+  QIcon icon;
+  for (const char* size : {"", "-48", "-32", "-16"}) {
+    const QString name = QString(":/MAINICON") + size;
+    if (QFile::exists(name)) icon.addFile(name);
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+TApplication::~TApplication() {
+  for (auto release = release_forms_.rbegin(); release != release_forms_.rend(); ++release)
+    (*release)();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::RunLoop() {
+  if (main_form_) {
+    QWidget* window = main_form_->native().widget.get();
+    window->show();
+    // Without a window manager nothing activates a new window by itself.
+    window->activateWindow();
+  }
+  QApplication::exec();
+}
+
+void TApplication::ShowErrorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                  QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace vcl

@@ -1,0 +1,13 @@
+# The desktop program on plain Win32: a GUI-subsystem executable whose
+# resources hold the icon, the version and the stored description TFORM1.
+target_sources(vcl PRIVATE
+  vcl/win32/application_win32.cpp
+  vcl/win32/display_win32.cpp
+  vcl/win32/form_win32.cpp
+  vcl/win32/native_win32.h)
+target_link_libraries(vcl PUBLIC user32 gdi32)
+
+set_target_properties(tsca PROPERTIES WIN32_EXECUTABLE ON)
+tsca_add_resources(tsca ${CMAKE_CURRENT_SOURCE_DIR}/tsca.rc)
+set_property(SOURCE tsca.rc APPEND PROPERTY OBJECT_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/tscaunit.form)
