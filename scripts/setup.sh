@@ -15,7 +15,7 @@ packages=(
   # installing and packaging
   desktop-file-utils groff-base man-db dpkg-dev file
   # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
-  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
 )
 
 missing=()

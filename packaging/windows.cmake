@@ -1,0 +1,28 @@
+# The Windows packages: a ZIP to unzip and run, and a 64-bit NSIS installer
+# with a Start-menu entry and an uninstaller.
+configure_file(README-windows.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME tsca)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The tsca developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "convert the TSCA inventory listing into a JCAMP-DX mass-spectral library")
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY tsca)
+set(CPACK_STRIP_FILES ON)
+
+# Debian's NSIS builds 32-bit installers unless told otherwise, and those
+# neither run on a 64-bit-only Wine nor install into the 64-bit folders.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_MUI_ICON ${TSCA_RESOURCE_DIR}/tsca.ico)
+set(CPACK_NSIS_MUI_UNIICON ${TSCA_RESOURCE_DIR}/tsca.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME tsca.exe)
+set(CPACK_NSIS_DISPLAY_NAME "tsca ${PROJECT_VERSION}")
+set(CPACK_NSIS_PACKAGE_NAME "tsca ${PROJECT_VERSION}")
+set(CPACK_PACKAGE_EXECUTABLES tsca "tsca")
+set(CPACK_NSIS_MENU_LINKS README.txt "tsca README")
+include(CPack)
