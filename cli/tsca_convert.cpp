@@ -32,6 +32,10 @@ constexpr char kUsage[] =
     "                       - writes standard output\n"
     "  -s, --summary FILE   the summary to write (default tsca.txt);\n"
     "                       - writes standard output\n"
+    "      --report FILE    write a tab-separated report of every line not\n"
+    "                       exported, and of exported lines to look at again;\n"
+    "                       - writes standard output\n"
+    "      --json           print the summary as one JSON object\n"
     "  -q, --quiet          do not print the summary after the run\n"
     "      --end-records    close each library entry with an ##END= line\n"
     "  -h, --help           show this help and exit\n"
@@ -62,6 +66,46 @@ std::string Offending(const std::vector<std::string>& arguments) {
   return std::string("-") + static_cast<char>(optopt);
 }
 
+std::string JsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + '"';
+}
+
+// The run's figures for programs: the five counts, the lines the summary has
+// no row for, the date in ISO 8601 and the files.
+std::string SummaryJson(const tsca::RunReport& report, const tsca::RunOptions& options) {
+  const tsca::RunTally& t = report.tally;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", report.date.year, report.date.month,
+                report.date.day);
+  std::string json = "{\"exported\": " + std::to_string(t.exported) +
+                     ", \"polymers\": " + std::to_string(t.polymers) +
+                     ", \"complex\": " + std::to_string(t.complex) +
+                     ", \"unspecified\": " + std::to_string(t.unspecified) +
+                     ", \"examined\": " + std::to_string(t.examined) +
+                     ", \"not_exported_no_formula\": " +
+                     std::to_string(t.examined - t.polymers - t.unspecified - t.exported) +
+                     ", \"date\": \"" + date + "\"" +
+                     ", \"listing\": " + JsonString(options.inventory) +
+                     ", \"library\": " + JsonString(options.library) +
+                     ", \"summary\": " + JsonString(options.summary) +
+                     ", \"report\": " +
+                     (options.report.empty() ? "null" : JsonString(options.report)) + "}\n";
+  return json;
+}
+
 int Failure(const std::string& report) {
   std::fprintf(stderr, "tsca-convert: %s\n", report.c_str());
   return 1;
@@ -70,12 +114,14 @@ int Failure(const std::string& report) {
 }  // namespace
 
 int main(int argc_given, char** argv_given) {
-  enum { kEndRecords = 256, kVersion };
+  enum { kEndRecords = 256, kVersion, kReport, kJson };
   static const option kOptions[] = {
       {"library", required_argument, nullptr, 'o'},
       {"summary", required_argument, nullptr, 's'},
       {"quiet", no_argument, nullptr, 'q'},
       {"end-records", no_argument, nullptr, kEndRecords},
+      {"report", required_argument, nullptr, kReport},
+      {"json", no_argument, nullptr, kJson},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0}};
@@ -92,6 +138,7 @@ int main(int argc_given, char** argv_given) {
   const int argc = static_cast<int>(arguments.size());
   tsca::RunOptions options;
   bool quiet = false;
+  bool json = false;
   const char* print_only = nullptr;
   // getopt's own messages differ between C libraries and name the program by
   // its path on some; ours are the same everywhere.
@@ -102,6 +149,8 @@ int main(int argc_given, char** argv_given) {
       case 's': options.summary = optarg; break;
       case 'q': quiet = true; break;
       case kEndRecords: options.end_records = true; break;
+      case kReport: options.report = optarg; break;
+      case kJson: json = true; break;
       case 'h': print_only = kUsage; break;
       case kVersion: print_only = "tsca-convert " TSCA_VERSION "\n"; break;
       case ':':
@@ -119,15 +168,18 @@ int main(int argc_given, char** argv_given) {
     }
     if (argc - optind > 1) return UsageError("too many listings");
     if (optind < argc) options.inventory = argv[optind];
-    const bool library_out = options.library == tsca::kStandardStream;
-    const bool summary_out = options.summary == tsca::kStandardStream;
-    if (library_out && summary_out)
-      return UsageError("the library and the summary cannot both go to standard output");
+    const int to_standard_output = (options.library == tsca::kStandardStream) +
+                                   (options.summary == tsca::kStandardStream) +
+                                   (options.report == tsca::kStandardStream);
+    if (to_standard_output > 1)
+      return UsageError("only one of the library, the summary and the report can go to "
+                        "standard output");
 
     tsca::RunReport report;
     if (tsca::RunConversion(options, &report) == tsca::RunOutcome::InputMissing)
       return Failure(options.inventory + ": " + tsca::IoMessage(tsca::kFileNotFound));
-    if (!quiet && !library_out && !summary_out) Print(report.summary);
+    if (!quiet && to_standard_output == 0)
+      Print(json ? SummaryJson(report, options) : report.summary);
   } catch (const std::exception& error) {
     return Failure(tsca::FailureReport(error));
   }

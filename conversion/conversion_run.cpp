@@ -1,6 +1,7 @@
 #include "conversion/conversion_run.h"
 
 #include <memory>
+#include <vector>
 
 #include "conversion/io_failure.h"
 #include "conversion/library_entry.h"
@@ -20,6 +21,12 @@ std::unique_ptr<InputFile> OpenInventory(const std::string& path) {
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
 
+// An output with the role it plays, for the reports that name it.
+struct Output {
+  const char* role;
+  OutputFile* file;
+};
+
 std::unique_ptr<OutputFile> OpenOutput(const std::string& path, std::size_t buffer_size,
                                        OutputFile::Unclosed unclosed) {
   if (IsStandardStream(path))
@@ -28,26 +35,109 @@ std::unique_ptr<OutputFile> OpenOutput(const std::string& path, std::size_t buff
   return std::make_unique<OutputFile>(path, buffer_size, unclosed);
 }
 
-// An output that is the listing, or the other output, would be destroyed by
+// An output that is the listing, or another output, would be destroyed by
 // writing it, whatever names or links lead there: refuse the run before any
 // byte is truncated, and take back the outputs this run created.
-void RefuseAliases(const InputFile& inventory, OutputFile& library, OutputFile& summary) {
+void RefuseAliases(const InputFile& inventory, const std::vector<Output>& outputs) {
   const FileIdentity listing = inventory.Identity();
-  const FileIdentity library_id = library.Identity();
-  const FileIdentity summary_id = summary.Identity();
+  std::vector<FileIdentity> identities;
+  for (const Output& output : outputs) identities.push_back(output.file->Identity());
   std::string problem;
-  if (SameFile(library_id, listing)) {
-    problem = library.name() + ": is the listing " + inventory.name() + " itself";
-  } else if (SameFile(summary_id, listing)) {
-    problem = summary.name() + ": is the listing " + inventory.name() + " itself";
-  } else if (SameFile(summary_id, library_id)) {
-    problem = summary.name() + ": is the library " + library.name() + " itself";
-  } else {
-    return;
-  }
-  summary.Abandon();
-  library.Abandon();
+  for (std::size_t i = 0; i < outputs.size() && problem.empty(); ++i)
+    if (SameFile(identities[i], listing))
+      problem = outputs[i].file->name() + ": is the listing " + inventory.name() + " itself";
+  for (std::size_t i = 0; i < outputs.size() && problem.empty(); ++i)
+    for (std::size_t j = i + 1; j < outputs.size() && problem.empty(); ++j)
+      if (SameFile(identities[j], identities[i]))
+        problem = outputs[j].file->name() + ": is the " + outputs[i].role + " " +
+                  outputs[i].file->name() + " itself";
+  if (problem.empty()) return;
+  for (auto output = outputs.rbegin(); output != outputs.rend(); ++output)
+    output->file->Abandon();
   throw IoFailure(problem);
+}
+
+// One row of the report, for a line that was not exported or that a curator
+// should look at again.
+void ReportLine(OutputFile& report, std::int64_t number, std::string_view reasons,
+                std::string_view line, const LineLabels& labels) {
+  const LibraryEntry fields = PrepareLibraryEntry(line, labels);
+  std::string row = std::to_string(number);
+  row += '\t';
+  row += reasons;
+  row += '\t';
+  row += fields.registry_number;
+  row += '\t';
+  row += fields.name;
+  row += '\n';
+  report.Write(row);
+}
+
+// What a curator should know of a line that was exported.
+std::string ExportedLineRemarks(std::string_view line, const LineLabels& labels,
+                                std::size_t dropped) {
+  const LibraryEntry fields = PrepareLibraryEntry(line, labels);
+  std::string remarks;
+  auto add = [&remarks](const char* remark) {
+    if (!remarks.empty()) remarks += ',';
+    remarks += remark;
+  };
+  if (Trim(fields.name).empty()) add("empty name");
+  if (Trim(fields.registry_number).empty()) add("empty registry number");
+  if (dropped > 0) add("bytes dropped");
+  return remarks;
+}
+
+// The pass over the listing; compiled twice, so that a run without a report
+// does no work for one.
+template <bool kWithReport>
+RunTally ConvertLines(InputFile& inventory, OutputFile& library, OutputFile* line_report,
+                      bool end_records) {
+  RunTally tally;
+  std::string scratch;
+  std::size_t dropped = 0;
+  while (InventoryHasMoreData(inventory)) {
+    std::string_view line;
+    if constexpr (kWithReport) {
+      line = ReadInventoryLine(inventory, scratch, dropped);
+    } else {
+      line = ReadInventoryLine(inventory, scratch);
+    }
+    ++tally.examined;
+    const LineLabels labels = ScanLabels(line);
+    const char* not_exported = nullptr;
+    if (labels.polymer) {
+      ++tally.polymers;
+      not_exported = "polymer";
+    } else if (labels.unspecified) {
+      ++tally.unspecified;
+      not_exported = "unspecified";
+    } else {
+      switch (ExportLibraryEntry(line, labels, library, end_records)) {
+        case ExportResult::ExportedComplex:
+          ++tally.complex;
+          [[fallthrough]];
+        case ExportResult::Exported:
+          ++tally.exported;
+          break;
+        case ExportResult::NotExported:
+          not_exported = "no formula";
+          break;
+      }
+    }
+    if constexpr (kWithReport) {
+      if (not_exported) {
+        ReportLine(*line_report, tally.examined, not_exported, line, labels);
+      } else if (const std::string remarks = ExportedLineRemarks(line, labels, dropped);
+                 !remarks.empty()) {
+        ReportLine(*line_report, tally.examined, remarks, line, labels);
+      }
+    } else {
+      (void)not_exported;
+      (void)line_report;
+    }
+  }
+  return tally;
 }
 
 void AddLine(std::string& text, std::string_view label, std::int64_t count) {
@@ -84,43 +174,32 @@ RunOutcome RunConversion(const RunOptions& options, RunReport* report) {
       OpenOutput(options.library, kLibraryBufferSize, OutputFile::Unclosed::kWriteOut);
   std::unique_ptr<OutputFile> summary =
       OpenOutput(options.summary, kSummaryBufferSize, OutputFile::Unclosed::kDrop);
-  RefuseAliases(*inventory, *library, *summary);
-  library->Truncate();
-  summary->Truncate();
-
-  RunTally tally;
-  std::string scratch;
-  while (InventoryHasMoreData(*inventory)) {
-    const std::string_view line = ReadInventoryLine(*inventory, scratch);
-    ++tally.examined;
-    const LineLabels labels = ScanLabels(line);
-    if (labels.polymer) {
-      ++tally.polymers;
-    } else if (labels.unspecified) {
-      ++tally.unspecified;
-    } else {
-      switch (ExportLibraryEntry(line, labels, *library, options.end_records)) {
-        case ExportResult::ExportedComplex:
-          ++tally.complex;
-          [[fallthrough]];
-        case ExportResult::Exported:
-          ++tally.exported;
-          break;
-        case ExportResult::NotExported:
-          break;
-      }
-    }
+  std::vector<Output> outputs = {{"library", library.get()}, {"summary", summary.get()}};
+  std::unique_ptr<OutputFile> line_report;
+  if (!options.report.empty()) {
+    line_report = OpenOutput(options.report, kReportBufferSize, OutputFile::Unclosed::kWriteOut);
+    outputs.push_back({"report", line_report.get()});
   }
+  RefuseAliases(*inventory, outputs);
+  for (const Output& output : outputs) output.file->Truncate();
+  if (line_report) line_report->Write("line\treason\tregistry number\tname\n");
 
+  const RunTally tally = line_report
+                             ? ConvertLines<true>(*inventory, *library, line_report.get(),
+                                                  options.end_records)
+                             : ConvertLines<false>(*inventory, *library, nullptr,
+                                                   options.end_records);
+
+  const CalendarDate today = Today();
   const std::string text = FormatRunSummary(
-      tally, FormatShortDate(regional.pattern, regional.separator,
-                             regional.names, Today()));
+      tally, FormatShortDate(regional.pattern, regional.separator, regional.names, today));
   summary->Write(text);
 
   inventory->Close();
   library->Close();
   summary->Close();
-  if (report) *report = {tally, text};
+  if (line_report) line_report->Close();
+  if (report) *report = {tally, text, today};
   return RunOutcome::Finished;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/short_date.h"
+
 namespace tsca {
 
 inline constexpr char InventoryFileName[] = "tscainv.dat";
@@ -20,6 +22,7 @@ inline constexpr char kStandardStream[] = "-";
 inline constexpr std::size_t kInventoryBufferSize = 102400;
 inline constexpr std::size_t kLibraryBufferSize = 102400;
 inline constexpr std::size_t kSummaryBufferSize = 128;
+inline constexpr std::size_t kReportBufferSize = 102400;
 
 enum class RunOutcome { Finished, InputMissing };
 
@@ -40,12 +43,17 @@ struct RunOptions {
   std::string summary = SummaryFileName;
   // Closes each library entry with an "##END=" line.
   bool end_records = false;
+  // Where to write the report of the lines not exported, and of exported
+  // lines with an empty name or registry number or with bytes dropped: a
+  // tab-separated table with a header row, LF line ends. Empty: none.
+  std::string report;
 };
 
-// What a finished run counted and the summary text it wrote.
+// What a finished run counted, the summary text it wrote, and its date.
 struct RunReport {
   RunTally tally;
   std::string summary;
+  CalendarDate date;
 };
 
 // The six summary lines, each ended by CR LF.

@@ -25,6 +25,13 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
+RunOptions Outputs(std::string library, std::string summary = SummaryFileName) {
+  RunOptions options;
+  options.library = std::move(library);
+  options.summary = std::move(summary);
+  return options;
+}
+
 // The library entry of "RN: 1 IN: a SN: MF: C UV:".
 constexpr std::size_t kEntrySize = 328;
 
@@ -184,9 +191,9 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
        [] { fs::create_symlink(LibraryFileName, SummaryFileName); }, {},
        "tsca.txt: is the library tsca.hpj itself"},
       {"library named the listing by another path", [] {},
-       {InventoryFileName, "./tscainv.dat", SummaryFileName, false},
+       Outputs("./tscainv.dat"),
        "./tscainv.dat: is the listing tscainv.dat itself"},
-      {"one new file for both outputs", [] {}, {InventoryFileName, "out", "./out", false},
+      {"one new file for both outputs", [] {}, Outputs("out", "./out"),
        "./out: is the library out itself"},
   };
   for (const auto& c : kCases) {
@@ -216,7 +223,7 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
 TEST(ConversionRunTest, CharacterDevicesServeEveryOutput) {
   ScratchFolder folder;
   WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  EXPECT_EQ(RunConversion({InventoryFileName, "/dev/null", "/dev/null", false}),
+  EXPECT_EQ(RunConversion(Outputs("/dev/null", "/dev/null")),
             RunOutcome::Finished);
 }
 

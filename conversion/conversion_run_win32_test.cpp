@@ -18,6 +18,13 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
+RunOptions Outputs(std::string library, std::string summary = SummaryFileName) {
+  RunOptions options;
+  options.library = std::move(library);
+  options.summary = std::move(summary);
+  return options;
+}
+
 TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
   const struct {
     const char* what;
@@ -30,12 +37,12 @@ TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
       {"summary is a folder", [] { fs::create_directory(SummaryFileName); }, {},
        "tsca.txt: File access denied"},
       {"library in a missing folder", [] {},
-       {InventoryFileName, "missing\\tsca.hpj", SummaryFileName, false},
+       Outputs("missing\\tsca.hpj"),
        "missing\\tsca.hpj: Invalid filename"},
       {"library a hard link of the listing",
        [] { CreateHardLinkW(L"tsca.hpj", L"tscainv.dat", nullptr); }, {},
        "tsca.hpj: is the listing tscainv.dat itself"},
-      {"one file for both outputs", [] {}, {InventoryFileName, "out", ".\\OUT", false},
+      {"one file for both outputs", [] {}, Outputs("out", ".\\OUT"),
        ".\\OUT: is the library out itself"},
   };
   for (const auto& c : kCases) {

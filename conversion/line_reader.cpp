@@ -16,7 +16,12 @@ bool InventoryHasMoreData(InputFile& inventory) {
   return !data.empty() && data.front() != kEndOfData;
 }
 
-std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
+namespace {
+
+// Compiled with and without counting the dropped bytes, so that the plain
+// reader pays nothing for the count.
+template <bool kCount>
+std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_t* dropped) {
   std::string_view data = inventory.Available();
 
   // Nearly every line lies whole in the buffer and is clean but for a CR
@@ -25,21 +30,36 @@ std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
   if (clean < data.size()) {
     if (data[clean] == kLineFeed) {
       inventory.Consume(clean + 1);
+      if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
     }
     if (data[clean] == kCarriageReturn && clean + 1 < data.size() &&
         data[clean + 1] == kLineFeed) {
       inventory.Consume(clean + 2);
+      if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
     }
   }
 
+  // A CR counts as dropped only once the next byte shows it does not end
+  // the line, which may be in the next buffer.
+  std::size_t dropped_bytes = 0;
+  bool carriage_return = false;
+  auto finish = [&](bool line_end) -> std::string_view {
+    if (carriage_return && !line_end) ++dropped_bytes;
+    if constexpr (kCount) *dropped = dropped_bytes;
+    return scratch;
+  };
   scratch.assign(data.data(), clean);
   inventory.Consume(clean);
   for (data = inventory.Available(); !data.empty();
        data = inventory.Available()) {
     const std::size_t kept = byte_scan::FindUnprintable(data.data(), data.size());
     scratch.append(data.data(), kept);
+    if (kept > 0 && carriage_return) {
+      ++dropped_bytes;
+      carriage_return = false;
+    }
     if (kept == data.size()) {
       inventory.Consume(kept);
       continue;
@@ -48,12 +68,26 @@ std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
     if (c == kEndOfData) {
       // Left unconsumed: every later test finds the end again.
       inventory.Consume(kept);
-      return scratch;
+      return finish(false);
     }
     inventory.Consume(kept + 1);
-    if (c == kLineFeed) return scratch;
+    if (c == kLineFeed) return finish(true);
+    if (carriage_return) ++dropped_bytes;
+    carriage_return = c == kCarriageReturn;
+    if (!carriage_return) ++dropped_bytes;
   }
-  return scratch;
+  return finish(false);
+}
+
+}  // namespace
+
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
+  return ReadLine<false>(inventory, scratch, nullptr);
+}
+
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
+                                   std::size_t& dropped) {
+  return ReadLine<true>(inventory, scratch, &dropped);
 }
 
 }  // namespace tsca

@@ -27,6 +27,11 @@ bool InventoryHasMoreData(InputFile& inventory);
 // line needs an allocation of its own. Throws IoFailure when a read fails.
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch);
 
+// The same, and `dropped` receives how many bytes of the line were dropped,
+// not counting the carriage return of a CR LF line end.
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
+                                   std::size_t& dropped);
+
 }  // namespace tsca
 
 #endif  // TSCA_CONVERSION_LINE_READER_H_

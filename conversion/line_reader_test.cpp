@@ -59,6 +59,29 @@ TEST(LineReaderTest, SplitsAndCleansLines) {
   }
 }
 
+TEST(LineReaderTest, CountsTheDroppedBytes) {
+  const struct {
+    std::string bytes;
+    std::size_t dropped;
+  } kCases[] = {
+      {"plain\n", 0},         {"CR LF end\r\n", 0},   {"lone\rCR\n", 1},
+      {"two CRs\r\r\n", 1}, {"Caf\xc3\xa9\n", 2}, {"tab\there\n", 1},
+      {"CR at the end\r", 1}, {"CR before 26\r\x1a", 1},
+  };
+  for (const auto& c : kCases) {
+    // Through every buffer size, so that a CR and its LF fall apart too.
+    for (std::size_t buffer_size = 1; buffer_size <= c.bytes.size() + 1; ++buffer_size) {
+      ScratchFolder folder;
+      WriteFile("listing", c.bytes);
+      InputFile file("listing", buffer_size);
+      std::string scratch;
+      std::size_t dropped = 99;
+      ReadInventoryLine(file, scratch, dropped);
+      EXPECT_EQ(dropped, c.dropped) << c.bytes << " through " << buffer_size;
+    }
+  }
+}
+
 TEST(LineReaderTest, EndOfDataByteStopsAllFurtherReading) {
   ScratchFolder folder;
   WriteFile("listing", "a\x1a\nb\n");

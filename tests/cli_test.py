@@ -1,5 +1,7 @@
 """Process-level tests of tsca-convert: statuses, streams, options, errors."""
 
+import datetime
+import json
 import os
 import signal
 import subprocess
@@ -75,6 +77,52 @@ class CliTest(support.ScratchTest):
         library = self.path("out.jdx").read_bytes()
         entries = support.GOLDEN_LIBRARY.split(b"##TITLE=")[1:]
         self.assertEqual(library, b"".join(b"##TITLE=" + e + b"##END=\r\n" for e in entries))
+
+    def test_report_of_lines_not_exported(self):
+        listing = (b"RN: 1 IN: Poly SN: MF: (C2H4)n UV:\n"
+                   b"RN: 2 IN: Wax SN: MF: Unspecified UV:\n"
+                   b"RN: 3 IN: No end label SN: MF: CH4\n"
+                   b"RN: 4 IN: SN: MF: CH4 UV:\n"
+                   b"IN: Methane SN: MF: CH4 UV:\n"
+                   b"RN: 6 IN: Caf\xc3\xa9 SN: MF: C UV:\r\n"
+                   b"RN: 7 IN: Clean SN: MF: C UV:\r\n"
+                   b"RN: 8 IN: SN: MF: C\tUV:\n")
+        self.path("tscainv.dat").write_bytes(listing)
+        expected = [
+            ["line", "reason", "registry number", "name"],
+            ["1", "polymer", "1 ", "Poly "],
+            ["2", "unspecified", "2 ", "Wax "],
+            ["3", "no formula", "3 ", "No end label "],
+            ["4", "empty name", "4 ", ""],
+            ["5", "empty registry number", "", "Methane "],
+            ["6", "bytes dropped", "6 ", "Caf "],
+            ["8", "empty name,bytes dropped", "8 ", ""],
+        ]
+        for arguments, where in ((["--report", "lines.tsv"], "file"), (["--report", "-"], "stdout")):
+            with self.subTest(where=where):
+                result = self.convert(*arguments)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                text = (self.path("lines.tsv").read_bytes() if where == "file" else result.stdout)
+                self.assertEqual([row.split("\t") for row in text.decode().splitlines()], expected)
+        # The library is the same with and without the report.
+        library = self.path("tsca.hpj").read_bytes()
+        self.assertEqual(self.convert("-q").returncode, 0)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), library)
+        self.assertEqual(self.convert("-o", "-", "--report", "-").returncode, 2)
+
+    def test_json_summary(self):
+        self.put_sample()
+        result = self.convert("--json", "--summary", "run.txt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        figures = json.loads(result.stdout)
+        self.assertEqual(figures, {
+            "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
+            "not_exported_no_formula": 5, "date": figures["date"], "listing": "tscainv.dat",
+            "library": "tsca.hpj", "summary": "run.txt", "report": None})
+        self.assertEqual(datetime.date.fromisoformat(figures["date"]), datetime.date.today())
+        # The summary file keeps its six lines.
+        self.assertEqual(support.summary_without_date(self.path("run.txt").read_bytes()),
+                         SUMMARY_LINES)
 
     def test_standard_output_that_fails(self):
         self.put_sample()
