@@ -43,6 +43,13 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 success, 1 a file failure, 2 a usage error.\n";
 
+constexpr char kVersionText[] =
+    "tsca-convert " TSCA_VERSION "\n"
+    "Copyright (C) 2026 The tsca developers\n"
+    "License MIT: the file LICENSE of the sources, or the package's copyright file.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 int UsageError(const char* problem) {
   if (problem) std::fprintf(stderr, "tsca-convert: %s\n", problem);
   std::fprintf(stderr, "Try 'tsca-convert --help' for more information.\n");
@@ -152,7 +159,7 @@ int main(int argc_given, char** argv_given) {
       case kReport: options.report = optarg; break;
       case kJson: json = true; break;
       case 'h': print_only = kUsage; break;
-      case kVersion: print_only = "tsca-convert " TSCA_VERSION "\n"; break;
+      case kVersion: print_only = kVersionText; break;
       case ':':
         return UsageError(("option '" + Offending(arguments) + "' requires an argument").c_str());
       default:

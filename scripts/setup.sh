@@ -12,8 +12,9 @@ packages=(
   gawk hyperfine time valgrind
   # the desktop program under a real X server
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
-  # installing and packaging
-  desktop-file-utils groff-base man-db dpkg-dev file
+  # installing and packaging, and opening a listing as a file manager does
+  desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
+  shared-mime-info libglib2.0-bin procps
   # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
 )

@@ -10,7 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
 echo "== unit and process tests"
-"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
+# The maintainer as a packager would give it; the packages are checked by lintian.
+"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON \
+  "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>"
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
 
 echo "== the Windows programs, cross-built with MinGW-w64, under Wine"

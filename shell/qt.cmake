@@ -15,7 +15,7 @@ set_target_properties(tscaunit PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 foreach(size 16 32 48 64 128 256)
   install(FILES icons/tsca-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME tsca.png)
+          RENAME tsca.png COMPONENT tsca)
 endforeach()
 
 if(TSCA_TESTS)
