@@ -37,7 +37,10 @@ constexpr char kUsage[] =
     "                       - writes standard output\n"
     "      --json           print the summary as one JSON object\n"
     "  -q, --quiet          do not print the summary after the run\n"
-    "      --end-records    close each library entry with an ##END= line\n"
+    "      --format FORMAT  the library's form: hpj (the default), the entries\n"
+    "                       of the desktop program; or jcamp, standard\n"
+    "                       JCAMP-DX that strict readers load\n"
+    "      --end-records    close each hpj entry with an ##END= line\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -121,7 +124,7 @@ int Failure(const std::string& report) {
 }  // namespace
 
 int main(int argc_given, char** argv_given) {
-  enum { kEndRecords = 256, kVersion, kReport, kJson };
+  enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat };
   static const option kOptions[] = {
       {"library", required_argument, nullptr, 'o'},
       {"summary", required_argument, nullptr, 's'},
@@ -129,6 +132,7 @@ int main(int argc_given, char** argv_given) {
       {"end-records", no_argument, nullptr, kEndRecords},
       {"report", required_argument, nullptr, kReport},
       {"json", no_argument, nullptr, kJson},
+      {"format", required_argument, nullptr, kFormat},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0}};
@@ -158,6 +162,15 @@ int main(int argc_given, char** argv_given) {
       case kEndRecords: options.end_records = true; break;
       case kReport: options.report = optarg; break;
       case kJson: json = true; break;
+      case kFormat:
+        if (std::string_view(optarg) == "hpj") {
+          options.format = tsca::LibraryFormat::kHpj;
+        } else if (std::string_view(optarg) == "jcamp") {
+          options.format = tsca::LibraryFormat::kJcamp;
+        } else {
+          return UsageError(("unknown format '" + std::string(optarg) + "'").c_str());
+        }
+        break;
       case 'h': print_only = kUsage; break;
       case kVersion: print_only = kVersionText; break;
       case ':':

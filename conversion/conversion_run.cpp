@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion/io_failure.h"
+#include "conversion/jcamp_library.h"
 #include "conversion/library_entry.h"
 #include "conversion/line_reader.h"
 #include "conversion/short_date.h"
@@ -88,11 +89,19 @@ std::string ExportedLineRemarks(std::string_view line, const LineLabels& labels,
   return remarks;
 }
 
-// The pass over the listing; compiled twice, so that a run without a report
-// does no work for one.
-template <bool kWithReport>
-RunTally ConvertLines(InputFile& inventory, OutputFile& library, OutputFile* line_report,
-                      bool end_records) {
+// The pass over the listing; compiled with and without the report, so that a
+// run without one does no work for it, and for each library format.
+// The library as the desktop program writes it.
+struct HpjLibrary {
+  OutputFile& library;
+  bool end_records;
+  ExportResult Export(std::string_view line, const LineLabels& labels) {
+    return ExportLibraryEntry(line, labels, library, end_records);
+  }
+};
+
+template <bool kWithReport, class Library>
+RunTally ConvertLines(InputFile& inventory, Library& library, OutputFile* line_report) {
   RunTally tally;
   std::string scratch;
   std::size_t dropped = 0;
@@ -113,7 +122,7 @@ RunTally ConvertLines(InputFile& inventory, OutputFile& library, OutputFile* lin
       ++tally.unspecified;
       not_exported = "unspecified";
     } else {
-      switch (ExportLibraryEntry(line, labels, library, end_records)) {
+      switch (library.Export(line, labels)) {
         case ExportResult::ExportedComplex:
           ++tally.complex;
           [[fallthrough]];
@@ -184,11 +193,17 @@ RunOutcome RunConversion(const RunOptions& options, RunReport* report) {
   for (const Output& output : outputs) output.file->Truncate();
   if (line_report) line_report->Write("line\treason\tregistry number\tname\n");
 
-  const RunTally tally = line_report
-                             ? ConvertLines<true>(*inventory, *library, line_report.get(),
-                                                  options.end_records)
-                             : ConvertLines<false>(*inventory, *library, nullptr,
-                                                   options.end_records);
+  RunTally tally;
+  if (options.format == LibraryFormat::kJcamp) {
+    JcampLibrary jcamp(*library);
+    tally = line_report ? ConvertLines<true>(*inventory, jcamp, line_report.get())
+                        : ConvertLines<false>(*inventory, jcamp, nullptr);
+    jcamp.Finish();
+  } else {
+    HpjLibrary hpj{*library, options.end_records};
+    tally = line_report ? ConvertLines<true>(*inventory, hpj, line_report.get())
+                        : ConvertLines<false>(*inventory, hpj, nullptr);
+  }
 
   const CalendarDate today = Today();
   const std::string text = FormatRunSummary(

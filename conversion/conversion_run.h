@@ -26,6 +26,10 @@ inline constexpr std::size_t kReportBufferSize = 102400;
 
 enum class RunOutcome { Finished, InputMissing };
 
+// kHpj: the sixteen-line entries of the desktop program, byte for byte.
+// kJcamp: standard JCAMP-DX for strict readers (conversion/jcamp_library.h).
+enum class LibraryFormat { kHpj, kJcamp };
+
 // 64-bit so that no listing can overflow them.
 struct RunTally {
   std::int64_t examined = 0;
@@ -41,7 +45,8 @@ struct RunOptions {
   std::string inventory = InventoryFileName;
   std::string library = LibraryFileName;
   std::string summary = SummaryFileName;
-  // Closes each library entry with an "##END=" line.
+  LibraryFormat format = LibraryFormat::kHpj;
+  // Closes each library entry with an "##END=" line (kHpj only).
   bool end_records = false;
   // Where to write the report of the lines not exported, and of exported
   // lines with an empty name or registry number or with bytes dropped: a

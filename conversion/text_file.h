@@ -141,6 +141,14 @@ class OutputFile {
   // Throws IoFailure.
   FileIdentity Identity() const;
 
+  // Whether bytes already written can be written over (a regular file, not a
+  // pipe or a device). Throws IoFailure.
+  bool Patchable() const;
+
+  // Writes out the buffer, then writes `bytes` over the file's bytes from
+  // `offset` on; later writes go on at the end. Throws IoFailure.
+  void Patch(std::uint64_t offset, std::string_view bytes);
+
   const std::string& name() const { return name_; }
 
  private:

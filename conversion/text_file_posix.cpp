@@ -216,6 +216,26 @@ void OutputFile::Close() {
 
 FileIdentity OutputFile::Identity() const { return IdentityOf(Fd(file_), name_); }
 
+bool OutputFile::Patchable() const {
+  struct stat info;
+  if (::fstat(Fd(file_), &info) != 0) throw IoFailure(errno, name_);
+  return S_ISREG(info.st_mode);
+}
+
+void OutputFile::Patch(std::uint64_t offset, std::string_view bytes) {
+  Flush();
+  while (!bytes.empty()) {
+    const ssize_t put =
+        ::pwrite(Fd(file_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure(errno, name_);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    offset += static_cast<std::uint64_t>(put);
+  }
+}
+
 NativeFile StandardInputFile() { return STDIN_FILENO; }
 NativeFile StandardOutputFile() { return STDOUT_FILENO; }
 

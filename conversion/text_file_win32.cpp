@@ -226,6 +226,22 @@ void OutputFile::Close() {
 
 FileIdentity OutputFile::Identity() const { return IdentityOf(file_, name_); }
 
+bool OutputFile::Patchable() const { return GetFileType(Handle(file_)) == FILE_TYPE_DISK; }
+
+void OutputFile::Patch(std::uint64_t offset, std::string_view bytes) {
+  Flush();
+  // A write at an offset given in OVERLAPPED moves the file pointer to its
+  // end; put it back at the end of the file for the writes that follow.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD put = 0;
+  LARGE_INTEGER none{};
+  if (!WriteFile(Handle(file_), bytes.data(), static_cast<DWORD>(bytes.size()), &put, &at) ||
+      put != bytes.size() || !SetFilePointerEx(Handle(file_), none, nullptr, FILE_END))
+    throw IoFailure(static_cast<int>(GetLastError()), name_);
+}
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -10,6 +10,8 @@ packages=(
   # tests, fuzzing, sanitizers, benchmarks
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
   gawk hyperfine time valgrind
+  # JSpecView, a strict JCAMP-DX reader, through its Java API
+  libjmol-java default-jdk-headless
   # the desktop program under a real X server
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   # installing and packaging, and opening a listing as a file manager does

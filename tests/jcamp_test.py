@@ -1,9 +1,13 @@
-"""Reads the libraries back with a standard JCAMP-DX reader (jcampconverter,
-pinned in tests/jcamp) for the sample listing and a generated one."""
+"""Reads the libraries back with standard JCAMP-DX readers for the sample
+listing and a generated one: jcampconverter (pinned in tests/jcamp) for both
+formats, and JSpecView (Debian's libjmol-java), a strict reader, for the
+standard format of --format jcamp."""
 
 import os
+import pathlib
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import support
@@ -11,6 +15,11 @@ import support
 TSCA_CONVERT = os.environ["TSCA_CONVERT"]
 NODE = os.environ.get("NODE", "node")
 READER = support.SOURCE / "tests" / "jcamp" / "read_library.mjs"
+JCAMP_READER = support.SOURCE / "tests" / "jcamp" / "read_jcamp.mjs"
+JSPECVIEW_READER = support.SOURCE / "tests" / "jspecview" / "ReadLibrary.java"
+JAVAC = os.environ.get("JAVAC", "javac")
+JAVA = os.environ.get("JAVA", "java")
+JMOL_JAR = os.environ.get("JMOL_JAR", "/usr/share/java/jmol.jar")
 GENERATOR = support.SOURCE / "bench" / "generate_listing.py"
 
 
@@ -35,6 +44,76 @@ class JcampReaderTest(support.ScratchTest):
         subprocess.run([sys.executable, str(GENERATOR), "5000", "generated.dat"],
                        cwd=self.folder, check=True)
         self.assertGreater(self.read_back("generated.dat"), 2000)
+
+
+def expected_spectra(hpj):
+    """What a reader should find in the standard library written for the same
+    listing as the entries `hpj`: each entry's fields trimmed, its title, and
+    the one peak."""
+    spectra = []
+    for entry in hpj.split(b"##TITLE=")[1:]:
+        fields = {}
+        for line in entry.split(b"\r\n"):
+            label, _, value = line.partition(b"=")
+            fields[label] = value.decode("latin-1").strip()
+        name, formula = fields[b"##CAS NAME"], fields[b"##MOLFORM"]
+        registry = fields[b"##CAS REGISTRY NO"]
+        title = name or (f"CAS {registry}" if registry else formula)
+        spectra.append("\t".join(["spectrum", title, name, formula, registry, "2.0,1000.0"]))
+    return spectra
+
+
+class StrictReaderTest(support.ScratchTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.classes = tempfile.mkdtemp(prefix="tsca-jspecview-")
+        subprocess.run([JAVAC, "-d", cls.classes, "-cp", JMOL_JAR, str(JSPECVIEW_READER)],
+                       check=True, timeout=300)
+
+    def jspecview(self, library):
+        result = subprocess.run(
+            [JAVA, "-cp", f"{self.classes}:{JMOL_JAR}", "ReadLibrary", library],
+            cwd=self.folder, capture_output=True, text=True, encoding="latin-1", timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        return lines[:-1], lines[-1]
+
+    def jcampconverter(self, library):
+        result = subprocess.run([NODE, str(JCAMP_READER), library], cwd=self.folder,
+                                capture_output=True, text=True, encoding="latin-1", timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.splitlines()
+
+    def check_listing(self, listing):
+        subprocess.run([TSCA_CONVERT, "-q", "-o", "entries.hpj", listing], cwd=self.folder,
+                       check=True)
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx", listing],
+                       cwd=self.folder, check=True)
+        expected = expected_spectra(self.path("entries.hpj").read_bytes())
+        spectra, log = self.jspecview("library.jdx")
+        self.assertEqual(spectra, expected)
+        self.assertEqual(log, "log\t", "JSpecView reported problems")
+        self.assertEqual(self.jcampconverter("library.jdx"), expected)
+        return len(expected)
+
+    def test_sample_listing(self):
+        self.put_sample("sample.dat")
+        self.assertEqual(self.check_listing("sample.dat"), 26)
+
+    def test_generated_listing(self):
+        subprocess.run([sys.executable, str(GENERATOR), "3000", "generated.dat"],
+                       cwd=self.folder, check=True)
+        self.assertGreater(self.check_listing("generated.dat"), 1000)
+
+    def test_standard_output_is_plain_concatenation(self):
+        self.put_sample()
+        library = subprocess.run([TSCA_CONVERT, "--format", "jcamp", "-o", "-"],
+                                 cwd=self.folder, check=True, capture_output=True).stdout
+        self.assertNotIn(b"DATA TYPE=LINK", library)
+        self.path("piped.jdx").write_bytes(library)
+        spectra, _ = self.jspecview("piped.jdx")
+        self.assertEqual(len(spectra), 26)
+        self.assertEqual(len(self.jcampconverter("piped.jdx")), 26)
 
 
 if __name__ == "__main__":

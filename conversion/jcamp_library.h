@@ -1,0 +1,41 @@
+// The library as standard JCAMP-DX, for strict readers: one MASS SPECTRUM
+// block with a one-peak PEAK TABLE per exported substance, its name, formula
+// and registry number trimmed, all inside one LINK block whose count is
+// filled in when the library is done.
+#ifndef TSCA_CONVERSION_JCAMP_LIBRARY_H_
+#define TSCA_CONVERSION_JCAMP_LIBRARY_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "conversion/library_entry.h"
+#include "conversion/text_file.h"
+
+namespace tsca {
+
+class JcampLibrary {
+ public:
+  // Starts the library in `library`, which must be empty. Where the file
+  // can be written again at its start (a regular file), the blocks go inside
+  // a LINK block; elsewhere (a pipe) they are simply concatenated. Throws
+  // IoFailure.
+  explicit JcampLibrary(OutputFile& library);
+
+  // Writes the block for `line`, whose labels are `labels`, or nothing when
+  // its formula is blank; the same lines are exported, with the same
+  // result, as by ExportLibraryEntry. Throws IoFailure.
+  ExportResult Export(std::string_view line, const LineLabels& labels);
+
+  // Closes the LINK block and fills in its count; the file itself stays
+  // open. Throws IoFailure.
+  void Finish();
+
+ private:
+  OutputFile& library_;
+  bool linked_;
+  std::int64_t blocks_ = 0;
+};
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_JCAMP_LIBRARY_H_

@@ -1,0 +1,42 @@
+// Reads a JCAMP-DX file with JSpecView (Debian's libjmol-java) and prints
+// what it found, one tab-separated line per spectrum, then its error log.
+import java.io.BufferedReader;
+import java.io.FileInputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import jspecview.common.Coordinate;
+import jspecview.common.Spectrum;
+import jspecview.source.JDXReader;
+import jspecview.source.JDXSource;
+
+public class ReadLibrary {
+  private static String field(Spectrum spectrum, String label) {
+    for (String[] row : spectrum.getHeaderTable()) {
+      if (row[0].replace("#", "").trim().equalsIgnoreCase(label)) return row[1];
+    }
+    return "(missing)";
+  }
+
+  public static void main(String[] args) throws Exception {
+    JDXSource source;
+    // Past 100 blocks JSpecView loads only the first spectrum unless it is
+    // asked for a range: ask for them all.
+    try (BufferedReader in = new BufferedReader(new InputStreamReader(
+             new FileInputStream(args[0]), StandardCharsets.ISO_8859_1))) {
+      source = JDXReader.createJDXSource(null, in, args[0], false, false, 1, Integer.MAX_VALUE,
+                                         Float.NaN);
+    }
+    for (Spectrum spectrum : source.getSpectra()) {
+      StringBuilder line = new StringBuilder("spectrum");
+      line.append('\t').append(spectrum.getTitle());
+      line.append('\t').append(field(spectrum, "CAS NAME"));
+      line.append('\t').append(field(spectrum, "MOLFORM"));
+      line.append('\t').append(field(spectrum, "CAS REGISTRY NO"));
+      for (Coordinate point : spectrum.getXYCoords())
+        line.append('\t').append(point.getXVal()).append(',').append(point.getYVal());
+      System.out.println(line);
+    }
+    String log = source.getErrorLog();
+    System.out.println("log\t" + (log == null ? "" : log.replace('\n', ' ').trim()));
+  }
+}
