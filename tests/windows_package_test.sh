@@ -42,7 +42,7 @@ installer=$(ls "$scratch"/tsca-*-win64.exe)
 mkdir "$scratch/unzipped"
 (cd "$scratch/unzipped" && unzip -q "$zip")
 portable=$(ls -d "$scratch"/unzipped/tsca-*-win64)
-for file in tsca.exe tsca-convert.exe README.txt; do
+for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt; do
   check "ZIP holds $file" test -f "$portable/$file"
 done
 check "unzipped tsca-convert.exe converts the sample" converts_sample "$portable/tsca-convert.exe"
