@@ -105,16 +105,6 @@ InputFile::InputFile(std::string path, std::size_t buffer_size)
 InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
     : InputFile(Borrowed(file, name), false, name, buffer_size) {}
 
-InputFile::InputFile(NativeFile file, bool owns_file, std::string name,
-                     std::size_t buffer_size)
-    : file_(file),
-      owns_file_(owns_file),
-      name_(std::move(name)),
-      capacity_(buffer_size),
-      buffer_(new char[buffer_size]),
-      next_(buffer_.get()),
-      end_(buffer_.get()) {}
-
 InputFile::~InputFile() {
   if (file_ != -1 && owns_file_) CloseFile(file_);
 }
@@ -151,15 +141,6 @@ OutputFile::OutputFile(NativeFile file, std::string name, std::size_t buffer_siz
                        Unclosed unclosed)
     : OutputFile(Borrowed(file, name), false, name, buffer_size, unclosed) {}
 
-OutputFile::OutputFile(NativeFile file, bool owns_file, std::string name,
-                       std::size_t buffer_size, Unclosed unclosed)
-    : file_(file),
-      owns_file_(owns_file),
-      unclosed_(unclosed),
-      name_(std::move(name)),
-      capacity_(buffer_size),
-      buffer_(new char[buffer_size]) {}
-
 OutputFile::~OutputFile() {
   if (file_ == -1) return;
   if (unclosed_ == Unclosed::kWriteOut) {
@@ -170,17 +151,6 @@ OutputFile::~OutputFile() {
     }
   }
   if (owns_file_) CloseFile(file_);
-}
-
-void OutputFile::WriteThrough(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t room = capacity_ - used_;
-    std::size_t part = text.size() < room ? text.size() : room;
-    text.copy(buffer_.get() + used_, part);
-    used_ += part;
-    text.remove_prefix(part);
-    if (used_ == capacity_) Flush();
-  }
 }
 
 void OutputFile::Flush() {
