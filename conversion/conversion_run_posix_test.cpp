@@ -25,12 +25,7 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-RunOptions Outputs(std::string library, std::string summary = SummaryFileName) {
-  RunOptions options;
-  options.library = std::move(library);
-  options.summary = std::move(summary);
-  return options;
-}
+using testing::Outputs;
 
 // The library entry of "RN: 1 IN: a SN: MF: C UV:".
 constexpr std::size_t kEntrySize = 328;

@@ -18,12 +18,7 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-RunOptions Outputs(std::string library, std::string summary = SummaryFileName) {
-  RunOptions options;
-  options.library = std::move(library);
-  options.summary = std::move(summary);
-  return options;
-}
+using testing::Outputs;
 
 TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
   const struct {

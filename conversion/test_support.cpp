@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace tsca::testing {
 
@@ -55,6 +56,13 @@ std::string ReadFile(const std::string& path) {
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
+}
+
+RunOptions Outputs(std::string library, std::string summary) {
+  RunOptions options;
+  options.library = std::move(library);
+  options.summary = std::move(summary);
+  return options;
 }
 
 }  // namespace tsca::testing

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "conversion/conversion_run.h"
+
 namespace tsca::testing {
 
 // A fresh folder under the temporary directory, made the working directory
@@ -25,6 +27,9 @@ class ScratchFolder {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+
+// The default run with its outputs named otherwise.
+RunOptions Outputs(std::string library, std::string summary = SummaryFileName);
 
 }  // namespace tsca::testing
 

@@ -10,18 +10,8 @@ build=$(cd "$1" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tsca-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-check() {  # DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=checks.sh
+source "$top/tests/checks.sh"
 same_as_golden() {  # FOLDER
   cmp -s "$1/tsca.hpj" "$top/tests/golden/tsca.hpj" &&
     diff <(tail -n +2 "$1/tsca.txt") <(tail -n +2 "$top/tests/golden/tsca.txt") >/dev/null
@@ -118,5 +108,4 @@ if [[ ${CI:-} == true && $(id -u) -eq 0 ]]; then
   apt-get -o DPkg::Lock::Timeout=600 remove -y -qq tsca tsca-convert >/dev/null 2>&1
 fi
 
-echo "install: $passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+report_checks "install"

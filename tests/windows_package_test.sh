@@ -9,18 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tsca-windows-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-check() {  # DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=checks.sh
+source "$top/tests/checks.sh"
 converts_sample() {  # CONVERTER.EXE
   rm -rf "$scratch/run" && mkdir "$scratch/run" && cp "$top/examples/tscainv.dat" "$scratch/run/"
   (cd "$scratch/run" && wine "$1" -q) &&
@@ -60,5 +50,4 @@ check "uninstaller runs silently" wine "$target\\Uninstall.exe" /S
 check "uninstalled" gone "$installed"
 check "Start-menu entry removed" test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'tsca.lnk')"
 
-echo "windows packages: $passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+report_checks "windows packages"
