@@ -12,12 +12,8 @@
 #include "cli/console.h"
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
-#include "conversion/short_date.h"
+#include "conversion/regional_settings.h"
 #include "conversion/text_file.h"
-
-#ifndef TSCA_VERSION
-#define TSCA_VERSION "0"
-#endif
 
 namespace {
 
@@ -70,15 +66,41 @@ void Print(std::string_view text) {
 
 // The option getopt stopped at: a long one as it was written, without any
 // value; a short one by its letter.
-std::string Offending(const std::vector<std::string>& arguments) {
-  const std::string& last = arguments[static_cast<std::size_t>(optind - 1)];
+std::string Offending(const std::vector<char*>& argv) {
+  const std::string last = argv[static_cast<std::size_t>(optind - 1)];
   if (last.rfind("--", 0) == 0) return last.substr(0, last.find('='));
   return std::string("-") + static_cast<char>(optopt);
 }
 
+// The length of the well-formed UTF-8 sequence of a non-ASCII character at
+// the start of `text`, or 0 when it is not one (RFC 3629: no overlong forms,
+// no surrogates, nothing past U+10FFFF).
+std::size_t Utf8Sequence(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t size = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) size = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) size = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) size = 4;
+  else return 0;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (text.size() < size || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < size; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return size;
+}
+
+// A JSON string; a byte that is not part of well-formed UTF-8 (a path in
+// another encoding) becomes U+FFFD, so that the object is always valid JSON.
 std::string JsonString(std::string_view text) {
   std::string quoted = "\"";
-  for (unsigned char c : text) {
+  while (!text.empty()) {
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    std::size_t used = 1;
     if (c == '"' || c == '\\') {
       quoted += '\\';
       quoted += static_cast<char>(c);
@@ -86,44 +108,68 @@ std::string JsonString(std::string_view text) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       quoted += escape;
-    } else {
+    } else if (c < 0x80) {
       quoted += static_cast<char>(c);
+    } else if ((used = Utf8Sequence(text)) > 0) {
+      quoted.append(text.substr(0, used));
+    } else {
+      quoted += "\xEF\xBF\xBD";
+      used = 1;
     }
+    text.remove_prefix(used);
   }
   return quoted + '"';
 }
 
 // The run's figures for programs: the five counts, the lines the summary has
 // no row for, the date in ISO 8601 and the files.
-std::string SummaryJson(const tsca::RunReport& report, const tsca::RunOptions& options) {
-  const tsca::RunTally& t = report.tally;
+std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& options) {
+  const tsca::RunTally& t = result.tally;
   char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", report.date.year, report.date.month,
-                report.date.day);
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", result.date.year, result.date.month,
+                result.date.day);
   std::string json = "{\"exported\": " + std::to_string(t.exported) +
                      ", \"polymers\": " + std::to_string(t.polymers) +
                      ", \"complex\": " + std::to_string(t.complex) +
                      ", \"unspecified\": " + std::to_string(t.unspecified) +
                      ", \"examined\": " + std::to_string(t.examined) +
                      ", \"not_exported_no_formula\": " +
-                     std::to_string(t.examined - t.polymers - t.unspecified - t.exported) +
+                     std::to_string(t.no_formula) +
                      ", \"date\": \"" + date + "\"" +
-                     ", \"listing\": " + JsonString(options.inventory) +
+                     ", \"listing\": " + JsonString(options.listing) +
                      ", \"library\": " + JsonString(options.library) +
                      ", \"summary\": " + JsonString(options.summary) +
                      ", \"report\": " +
-                     (options.report.empty() ? "null" : JsonString(options.report)) + "}\n";
+                     (options.line_report.empty() ? "null" : JsonString(options.line_report)) + "}\n";
   return json;
 }
 
-int Failure(const std::string& report) {
-  std::fprintf(stderr, "tsca-convert: %s\n", report.c_str());
+int Failure(const std::string& message) {
+  std::fprintf(stderr, "tsca-convert: %s\n", message.c_str());
   return 1;
 }
 
-}  // namespace
+// What the command line asks for.
+struct Invocation {
+  tsca::RunOptions options;
+  bool quiet = false;
+  bool json = false;
+  // --help's or --version's text, printed instead of a run.
+  const char* print_only = nullptr;
+};
 
-int main(int argc_given, char** argv_given) {
+// The option whose value getopt has just taken, as it was written: a long
+// one without its value, a short one by its letter.
+std::string OptionWithValue(const std::vector<char*>& argv, char letter) {
+  const std::size_t last = static_cast<std::size_t>(optind - 1);
+  const std::string given = argv[*argv[last] == '\0' && last > 0 ? last - 1 : last];
+  if (given.rfind("--", 0) == 0) return given.substr(0, given.find('='));
+  return std::string("-") + letter;
+}
+
+// Fills `invocation` from the arguments. Returns 0, or the status of a usage
+// error after reporting it.
+int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat };
   static const option kOptions[] = {
       {"library", required_argument, nullptr, 'o'},
@@ -137,9 +183,6 @@ int main(int argc_given, char** argv_given) {
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0}};
 
-  tsca::ReserveStandardStreams();
-  tsca::StartupRegionalSettings();
-  std::vector<std::string> arguments = tsca_cli::Utf8Arguments(argc_given, argv_given);
   // getopt names the program by argv[0] in its messages.
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = "tsca-convert";
@@ -147,21 +190,34 @@ int main(int argc_given, char** argv_given) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(arguments.size());
-  tsca::RunOptions options;
-  bool quiet = false;
-  bool json = false;
-  const char* print_only = nullptr;
+  tsca::RunOptions& options = invocation.options;
+  // A file option with an empty value would name no file at all.
+  auto file_name = [&argv](std::string& target, char letter) {
+    if (*optarg == '\0') {
+      UsageError(("option '" + OptionWithValue(argv, letter) + "' requires a file name")
+                     .c_str());
+      return false;
+    }
+    target = optarg;
+    return true;
+  };
   // getopt's own messages differ between C libraries and name the program by
   // its path on some; ours are the same everywhere.
   opterr = 0;
   for (int opt; (opt = getopt_long(argc, argv.data(), ":o:s:qh", kOptions, nullptr)) != -1;) {
     switch (opt) {
-      case 'o': options.library = optarg; break;
-      case 's': options.summary = optarg; break;
-      case 'q': quiet = true; break;
+      case 'o':
+        if (!file_name(options.library, 'o')) return 2;
+        break;
+      case 's':
+        if (!file_name(options.summary, 's')) return 2;
+        break;
+      case 'q': invocation.quiet = true; break;
       case kEndRecords: options.end_records = true; break;
-      case kReport: options.report = optarg; break;
-      case kJson: json = true; break;
+      case kReport:
+        if (!file_name(options.line_report, 'r')) return 2;
+        break;
+      case kJson: invocation.json = true; break;
       case kFormat:
         if (std::string_view(optarg) == "hpj") {
           options.format = tsca::LibraryFormat::kHpj;
@@ -171,37 +227,55 @@ int main(int argc_given, char** argv_given) {
           return UsageError(("unknown format '" + std::string(optarg) + "'").c_str());
         }
         break;
-      case 'h': print_only = kUsage; break;
-      case kVersion: print_only = kVersionText; break;
+      case 'h': invocation.print_only = kUsage; break;
+      case kVersion: invocation.print_only = kVersionText; break;
       case ':':
-        return UsageError(("option '" + Offending(arguments) + "' requires an argument").c_str());
+        return UsageError(("option '" + Offending(argv) + "' requires an argument").c_str());
       default:
-        return UsageError(("unrecognized option '" + Offending(arguments) + "'").c_str());
+        return UsageError(("unrecognized option '" + Offending(argv) + "'").c_str());
     }
-    if (print_only) break;
+    if (invocation.print_only) return 0;
   }
+  if (argc - optind > 1) return UsageError("too many listings");
+  if (optind < argc) {
+    const std::string listing = argv[static_cast<std::size_t>(optind)];
+    if (listing.empty()) return UsageError("the listing's file name is empty");
+    options.listing = listing;
+  }
+  const int to_standard_output = (options.library == tsca::kStandardStream) +
+                                 (options.summary == tsca::kStandardStream) +
+                                 (options.line_report == tsca::kStandardStream);
+  if (to_standard_output > 1)
+    return UsageError("only one of the library, the summary and the report can go to "
+                      "standard output");
+  return 0;
+}
 
+// Runs the conversion and prints its summary where nothing else went to
+// standard output. Returns the exit status.
+int Convert(const Invocation& invocation) {
+  tsca::RunResult result;
+  if (tsca::RunConversion(invocation.options, &result) == tsca::RunOutcome::InputMissing)
+    return Failure(invocation.options.listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
+  if (!invocation.quiet && !result.wrote_standard_output)
+    Print(invocation.json ? SummaryJson(result, invocation.options) : result.summary);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tsca::ReserveStandardStreams();
+  tsca::StartupRegionalSettings();
+  Invocation invocation;
+  if (int status = ParseArguments(tsca_cli::Utf8Arguments(argc, argv), invocation)) return status;
   try {
-    if (print_only) {
-      Print(print_only);
+    if (invocation.print_only) {
+      Print(invocation.print_only);
       return 0;
     }
-    if (argc - optind > 1) return UsageError("too many listings");
-    if (optind < argc) options.inventory = argv[optind];
-    const int to_standard_output = (options.library == tsca::kStandardStream) +
-                                   (options.summary == tsca::kStandardStream) +
-                                   (options.report == tsca::kStandardStream);
-    if (to_standard_output > 1)
-      return UsageError("only one of the library, the summary and the report can go to "
-                        "standard output");
-
-    tsca::RunReport report;
-    if (tsca::RunConversion(options, &report) == tsca::RunOutcome::InputMissing)
-      return Failure(options.inventory + ": " + tsca::IoMessage(tsca::kFileNotFound));
-    if (!quiet && to_standard_output == 0)
-      Print(json ? SummaryJson(report, options) : report.summary);
+    return Convert(invocation);
   } catch (const std::exception& error) {
-    return Failure(tsca::FailureReport(error));
+    return Failure(tsca::FailureWithPath(error));
   }
-  return 0;
 }

@@ -7,7 +7,8 @@
 #include "conversion/jcamp_library.h"
 #include "conversion/library_entry.h"
 #include "conversion/line_reader.h"
-#include "conversion/short_date.h"
+#include "conversion/line_report.h"
+#include "conversion/regional_settings.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -15,138 +16,150 @@ namespace {
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
-std::unique_ptr<InputFile> OpenInventory(const std::string& path) {
+std::unique_ptr<InputFile> OpenListing(const std::string& path) {
   if (IsStandardStream(path))
     return std::make_unique<InputFile>(StandardInputFile(), "standard input",
                                        kInventoryBufferSize);
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
 
-// An output with the role it plays, for the reports that name it.
-struct Output {
-  const char* role;
-  OutputFile* file;
+// The outputs of a run, each with the role it plays for the messages that
+// name it. Until Keep, every output is abandoned when the object goes, so
+// that a run stopped before its first line leaves no file it created.
+class Outputs {
+ public:
+  struct Output {
+    const char* role;
+    std::unique_ptr<OutputFile> file;
+    bool standard_output;
+  };
+
+  Outputs() {
+    const NativeFile out = StandardOutputFile();
+    FileInfo info;
+    if (out != kNoFile && QueryFile(out, &info) == 0) standard_output_ = info.identity;
+  }
+  ~Outputs() {
+    if (kept_) return;
+    for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output)
+      output->file->Abandon();
+  }
+
+  // Opens `path` without emptying it. A name that reaches the very file or
+  // pipe standard output is (/dev/stdout, or the file the shell redirected
+  // it to) is written through standard output itself: a second description
+  // of it would write at its own offset, over what the first one writes.
+  OutputFile& Open(const char* role, const std::string& path, std::size_t buffer_size,
+                   OutputFile::Unclosed unclosed) {
+    std::unique_ptr<OutputFile> file;
+    bool standard_output = IsStandardStream(path);
+    if (standard_output) {
+      file = std::make_unique<OutputFile>(StandardOutputFile(), "standard output", buffer_size,
+                                          unclosed);
+    } else {
+      file = std::make_unique<OutputFile>(path, buffer_size, unclosed);
+      if (SameFile(file->Identity(), standard_output_)) {
+        file->Abandon();
+        file = std::make_unique<OutputFile>(StandardOutputFile(), path, buffer_size, unclosed);
+        standard_output = true;
+      }
+    }
+    outputs_.push_back({role, std::move(file), standard_output});
+    return *outputs_.back().file;
+  }
+
+  // An output that is the listing, or another output, would be destroyed by
+  // writing it, whatever names or links lead there.
+  void RefuseAliases(const InputFile& listing) const {
+    for (const Output& output : outputs_)
+      if (SameFile(output.file->Identity(), listing.Identity()))
+        throw IoFailure(output.file->name() + ": is the listing " + listing.name() + " itself");
+    for (std::size_t i = 0; i < outputs_.size(); ++i)
+      for (std::size_t j = i + 1; j < outputs_.size(); ++j)
+        if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
+          throw IoFailure(outputs_[j].file->name() + ": is the " + outputs_[i].role + " " +
+                          outputs_[i].file->name() + " itself");
+  }
+
+  // Locks every output, then empties them; from here on they are the run's.
+  // Nothing is emptied unless all could be locked.
+  void ClaimAll() {
+    for (Output& output : outputs_) output.file->Lock();
+    for (Output& output : outputs_) output.file->Claim();
+    kept_ = true;
+  }
+
+  bool WritesStandardOutput() const {
+    for (const Output& output : outputs_)
+      if (output.standard_output) return true;
+    return false;
+  }
+
+ private:
+  FileIdentity standard_output_;
+  std::vector<Output> outputs_;
+  bool kept_ = false;
 };
 
-std::unique_ptr<OutputFile> OpenOutput(const std::string& path, std::size_t buffer_size,
-                                       OutputFile::Unclosed unclosed) {
-  if (IsStandardStream(path))
-    return std::make_unique<OutputFile>(StandardOutputFile(), "standard output", buffer_size,
-                                        unclosed);
-  return std::make_unique<OutputFile>(path, buffer_size, unclosed);
-}
-
-// An output that is the listing, or another output, would be destroyed by
-// writing it, whatever names or links lead there: refuse the run before any
-// byte is truncated, and take back the outputs this run created.
-void RefuseAliases(const InputFile& inventory, const std::vector<Output>& outputs) {
-  const FileIdentity listing = inventory.Identity();
-  std::vector<FileIdentity> identities;
-  for (const Output& output : outputs) identities.push_back(output.file->Identity());
-  std::string problem;
-  for (std::size_t i = 0; i < outputs.size() && problem.empty(); ++i)
-    if (SameFile(identities[i], listing))
-      problem = outputs[i].file->name() + ": is the listing " + inventory.name() + " itself";
-  for (std::size_t i = 0; i < outputs.size() && problem.empty(); ++i)
-    for (std::size_t j = i + 1; j < outputs.size() && problem.empty(); ++j)
-      if (SameFile(identities[j], identities[i]))
-        problem = outputs[j].file->name() + ": is the " + outputs[i].role + " " +
-                  outputs[i].file->name() + " itself";
-  if (problem.empty()) return;
-  for (auto output = outputs.rbegin(); output != outputs.rend(); ++output)
-    output->file->Abandon();
-  throw IoFailure(problem);
-}
-
-// One row of the report, for a line that was not exported or that a curator
-// should look at again.
-void ReportLine(OutputFile& report, std::int64_t number, std::string_view reasons,
-                std::string_view line, const LineLabels& labels) {
-  const LibraryEntry fields = PrepareLibraryEntry(line, labels);
-  std::string row = std::to_string(number);
-  row += '\t';
-  row += reasons;
-  row += '\t';
-  row += fields.registry_number;
-  row += '\t';
-  row += fields.name;
-  row += '\n';
-  report.Write(row);
-}
-
-// What a curator should know of a line that was exported.
-std::string ExportedLineRemarks(std::string_view line, const LineLabels& labels,
-                                std::size_t dropped) {
-  const LibraryEntry fields = PrepareLibraryEntry(line, labels);
-  std::string remarks;
-  auto add = [&remarks](const char* remark) {
-    if (!remarks.empty()) remarks += ',';
-    remarks += remark;
-  };
-  if (Trim(fields.name).empty()) add("empty name");
-  if (Trim(fields.registry_number).empty()) add("empty registry number");
-  if (dropped > 0) add("bytes dropped");
-  return remarks;
-}
-
-// The pass over the listing; compiled with and without the report, so that a
-// run without one does no work for it, and for each library format.
 // The library as the desktop program writes it.
 struct HpjLibrary {
   OutputFile& library;
   bool end_records;
-  ExportResult Export(std::string_view line, const LineLabels& labels) {
-    return ExportLibraryEntry(line, labels, library, end_records);
+  ExportResult Write(const LibraryEntry& entry) {
+    return WriteLibraryEntry(entry, library, end_records);
   }
 };
 
-template <bool kWithReport, class Library>
-RunTally ConvertLines(InputFile& inventory, Library& library, OutputFile* line_report) {
+// The pass over the listing, compiled for each library format and line
+// sink, so that a run without a report does no work for one.
+template <class Library, class Sink>
+RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
   RunTally tally;
   std::string scratch;
-  std::size_t dropped = 0;
-  while (InventoryHasMoreData(inventory)) {
+  while (InventoryHasMoreData(listing)) {
+    std::size_t dropped = 0;
     std::string_view line;
-    if constexpr (kWithReport) {
-      line = ReadInventoryLine(inventory, scratch, dropped);
+    if constexpr (Sink::kWanted) {
+      line = ReadInventoryLine(listing, scratch, dropped);
     } else {
-      line = ReadInventoryLine(inventory, scratch);
+      line = ReadInventoryLine(listing, scratch);
     }
     ++tally.examined;
     const LineLabels labels = ScanLabels(line);
-    const char* not_exported = nullptr;
-    if (labels.polymer) {
-      ++tally.polymers;
-      not_exported = "polymer";
-    } else if (labels.unspecified) {
-      ++tally.unspecified;
-      not_exported = "unspecified";
-    } else {
-      switch (library.Export(line, labels)) {
-        case ExportResult::ExportedComplex:
-          ++tally.complex;
-          [[fallthrough]];
-        case ExportResult::Exported:
-          ++tally.exported;
-          break;
-        case ExportResult::NotExported:
-          not_exported = "no formula";
-          break;
-      }
+    if (labels.polymer || labels.unspecified) {
+      ++(labels.polymer ? tally.polymers : tally.unspecified);
+      if constexpr (Sink::kWanted)
+        sink.Add(tally.examined, labels.polymer ? "polymer" : "unspecified",
+                 PrepareLibraryEntry(line, labels), dropped);
+      continue;
     }
-    if constexpr (kWithReport) {
-      if (not_exported) {
-        ReportLine(*line_report, tally.examined, not_exported, line, labels);
-      } else if (const std::string remarks = ExportedLineRemarks(line, labels, dropped);
-                 !remarks.empty()) {
-        ReportLine(*line_report, tally.examined, remarks, line, labels);
-      }
-    } else {
-      (void)not_exported;
-      (void)line_report;
+    const LibraryEntry entry = PrepareLibraryEntry(line, labels);
+    switch (library.Write(entry)) {
+      case ExportResult::ExportedComplex:
+        ++tally.complex;
+        [[fallthrough]];
+      case ExportResult::Exported:
+        ++tally.exported;
+        break;
+      case ExportResult::NotExported:
+        ++tally.no_formula;
+        break;
     }
+    sink.Add(tally.examined,
+             entry.result == ExportResult::NotExported ? "no formula" : nullptr, entry,
+             dropped);
   }
   return tally;
+}
+
+template <class Library>
+RunTally ConvertLines(InputFile& listing, Library& library, OutputFile* line_report) {
+  if (line_report) {
+    LineReport report(*line_report);
+    return ConvertLines(listing, library, report);
+  }
+  NoLineReport none;
+  return ConvertLines(listing, library, none);
 }
 
 void AddLine(std::string& text, std::string_view label, std::int64_t count) {
@@ -171,50 +184,46 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date) {
 
 RunOutcome RunConversion() { return RunConversion(RunOptions{}); }
 
-RunOutcome RunConversion(const RunOptions& options, RunReport* report) {
-  if (!IsStandardStream(options.inventory) && !FileExists(options.inventory))
+RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
+  if (!IsStandardStream(options.listing) && !FileExists(options.listing))
     return RunOutcome::InputMissing;
 
   const RegionalSettings& regional = StartupRegionalSettings();
-  std::unique_ptr<InputFile> inventory = OpenInventory(options.inventory);
-  // Both outputs are open before either is emptied, so that a summary that
-  // cannot be opened leaves the previous library as it was.
-  std::unique_ptr<OutputFile> library =
-      OpenOutput(options.library, kLibraryBufferSize, OutputFile::Unclosed::kWriteOut);
-  std::unique_ptr<OutputFile> summary =
-      OpenOutput(options.summary, kSummaryBufferSize, OutputFile::Unclosed::kDrop);
-  std::vector<Output> outputs = {{"library", library.get()}, {"summary", summary.get()}};
-  std::unique_ptr<OutputFile> line_report;
-  if (!options.report.empty()) {
-    line_report = OpenOutput(options.report, kReportBufferSize, OutputFile::Unclosed::kWriteOut);
-    outputs.push_back({"report", line_report.get()});
-  }
-  RefuseAliases(*inventory, outputs);
-  for (const Output& output : outputs) output.file->Truncate();
-  if (line_report) line_report->Write("line\treason\tregistry number\tname\n");
+  std::unique_ptr<InputFile> listing = OpenListing(options.listing);
+  // All outputs are open, checked and locked before any is emptied, so that
+  // a run that cannot go ahead leaves the previous outputs as they were.
+  Outputs outputs;
+  OutputFile& library =
+      outputs.Open("library", options.library, kLibraryBufferSize, OutputFile::Unclosed::kWriteOut);
+  OutputFile& summary =
+      outputs.Open("summary", options.summary, kSummaryBufferSize, OutputFile::Unclosed::kDrop);
+  OutputFile* line_report = nullptr;
+  if (!options.line_report.empty())
+    line_report = &outputs.Open("report", options.line_report, kLineReportBufferSize,
+                                OutputFile::Unclosed::kWriteOut);
+  outputs.RefuseAliases(*listing);
+  outputs.ClaimAll();
 
   RunTally tally;
   if (options.format == LibraryFormat::kJcamp) {
-    JcampLibrary jcamp(*library);
-    tally = line_report ? ConvertLines<true>(*inventory, jcamp, line_report.get())
-                        : ConvertLines<false>(*inventory, jcamp, nullptr);
+    JcampLibrary jcamp(library);
+    tally = ConvertLines(*listing, jcamp, line_report);
     jcamp.Finish();
   } else {
-    HpjLibrary hpj{*library, options.end_records};
-    tally = line_report ? ConvertLines<true>(*inventory, hpj, line_report.get())
-                        : ConvertLines<false>(*inventory, hpj, nullptr);
+    HpjLibrary hpj{library, options.end_records};
+    tally = ConvertLines(*listing, hpj, line_report);
   }
 
   const CalendarDate today = Today();
-  const std::string text = FormatRunSummary(
-      tally, FormatShortDate(regional.pattern, regional.separator, regional.names, today));
-  summary->Write(text);
-
-  inventory->Close();
-  library->Close();
-  summary->Close();
+  const std::string text = FormatRunSummary(tally, RegionalShortDate(regional, today));
+  listing->Close();
+  library.Close();
   if (line_report) line_report->Close();
-  if (report) *report = {tally, text, today};
+  // Written only once the library is complete: a summary must never vouch
+  // for a library that failed.
+  summary.Write(text);
+  summary.Close();
+  if (result) *result = {tally, text, today, outputs.WritesStandardOutput()};
   return RunOutcome::Finished;
 }
 

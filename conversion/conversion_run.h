@@ -22,7 +22,7 @@ inline constexpr char kStandardStream[] = "-";
 inline constexpr std::size_t kInventoryBufferSize = 102400;
 inline constexpr std::size_t kLibraryBufferSize = 102400;
 inline constexpr std::size_t kSummaryBufferSize = 128;
-inline constexpr std::size_t kReportBufferSize = 102400;
+inline constexpr std::size_t kLineReportBufferSize = 102400;
 
 enum class RunOutcome { Finished, InputMissing };
 
@@ -37,28 +37,34 @@ struct RunTally {
   std::int64_t unspecified = 0;
   std::int64_t exported = 0;
   std::int64_t complex = 0;
+  // Lines of neither kind whose formula is blank: the summary has no row for
+  // them.
+  std::int64_t no_formula = 0;
 };
 
 struct RunOptions {
   // Paths as given, relative to the working directory; kStandardStream reads
   // standard input (the listing) or writes standard output (an output).
-  std::string inventory = InventoryFileName;
+  std::string listing = InventoryFileName;
   std::string library = LibraryFileName;
   std::string summary = SummaryFileName;
   LibraryFormat format = LibraryFormat::kHpj;
   // Closes each library entry with an "##END=" line (kHpj only).
   bool end_records = false;
-  // Where to write the report of the lines not exported, and of exported
-  // lines with an empty name or registry number or with bytes dropped: a
-  // tab-separated table with a header row, LF line ends. Empty: none.
-  std::string report;
+  // Where to write the line report (conversion/line_report.h): a row for
+  // every line not exported and for exported lines to look at again. Empty:
+  // none.
+  std::string line_report;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.
-struct RunReport {
+struct RunResult {
   RunTally tally;
   std::string summary;
   CalendarDate date;
+  // Whether one of the outputs was standard output, by "-" or by any other
+  // name of the same file or pipe.
+  bool wrote_standard_output = false;
 };
 
 // The six summary lines, each ended by CR LF.
@@ -68,20 +74,22 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date);
 // "tsca.hpj" and "tsca.txt" there. Returns InputMissing, touching no file,
 // when there is no listing; Finished after a complete run.
 //
-// Both outputs are opened before either is emptied. An output that is the
-// listing, or the library and the summary that are one file (by any name or
-// link; character devices excepted), is refused with an IoFailure before
-// anything is emptied or written, and outputs the run created are removed.
-// Otherwise throws IoFailure at the first file failure, and std::bad_alloc
-// when a line does not fit in memory: the library is then written out as
-// far as it goes, the summary gets nothing more, and both are closed;
-// nothing already written is rolled back.
+// All outputs are opened before any is emptied. An output that is standard
+// output by another name is written as standard output is: where it stands,
+// never emptied. An output that is the listing, or two outputs that are one
+// file (by any name or link; devices excepted), are refused with an
+// IoFailure, and so is an output that another run holds locked; nothing is
+// then emptied or written, and outputs the run created are removed, as they
+// are after any failure before the first line is read. Otherwise throws
+// IoFailure at the first file failure, and std::bad_alloc when a line does
+// not fit in memory: the library is then written out as far as it goes, the
+// summary is left empty, and all files are closed; nothing already written
+// to the library is rolled back.
 RunOutcome RunConversion();
 
 // The same run on the files named in `options`. A standard-input listing is
-// never missing. Fills `report`, when given, after a finished run.
-RunOutcome RunConversion(const RunOptions& options,
-                         RunReport* report = nullptr);
+// never missing. Fills `result`, when given, after a finished run.
+RunOutcome RunConversion(const RunOptions& options, RunResult* result = nullptr);
 
 }  // namespace tsca
 

@@ -27,8 +27,7 @@ using testing::WriteFile;
 
 using testing::Outputs;
 
-// The library entry of "RN: 1 IN: a SN: MF: C UV:".
-constexpr std::size_t kEntrySize = 328;
+using testing::kEntrySize;
 
 int OpenDescriptorCount() {
   int count = 0;
@@ -202,7 +201,7 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
       RunConversion(c.options);
       ADD_FAILURE() << c.what << ": not refused";
     } catch (const IoFailure& failure) {
-      EXPECT_EQ(FailureReport(failure), c.message) << c.what;
+      EXPECT_EQ(FailureWithPath(failure), c.message) << c.what;
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptors) << c.what;
     EXPECT_EQ(ReadFile(InventoryFileName), listing) << c.what;
@@ -222,25 +221,15 @@ TEST(ConversionRunTest, CharacterDevicesServeEveryOutput) {
             RunOutcome::Finished);
 }
 
-TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
-  ScratchFolder folder;
-  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  WriteFile(LibraryFileName, "previous run");
-  fs::create_directory(SummaryFileName);
-  EXPECT_THROW(RunConversion(), IoFailure);
-  EXPECT_EQ(ReadFile(LibraryFileName), "previous run");
-}
-
 TEST(ConversionRunTest, SummaryGetsNothingMoreAfterAFailure) {
   ScratchFolder folder;
   WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  // Fails when the library's last buffer is written at its close, after the
-  // summary's text went into the summary's buffer.
+  // Fails when the library's last buffer is written at its close: the
+  // summary, and whoever reads it, must not take the run for a finished one.
+  WriteFile(SummaryFileName, "an earlier run's summary");
   fs::create_symlink("/dev/full", LibraryFileName);
   EXPECT_THROW(RunConversion(), IoFailure);
-  const std::string summary = ReadFile(SummaryFileName);
-  EXPECT_EQ(summary.size(), kSummaryBufferSize);
-  EXPECT_EQ(summary.find("Total examined"), std::string::npos);
+  EXPECT_EQ(ReadFile(SummaryFileName), "");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "conversion/io_failure.h"
-#include "conversion/short_date.h"
 #include "conversion/test_support.h"
 
 namespace tsca {
@@ -20,31 +19,31 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-// The library entry of "RN: 1 IN: a SN: MF: C UV:".
-constexpr std::size_t kEntrySize = 328;
+using testing::kEntrySize;
 
-std::string TodayLine() {
-  const RegionalSettings& regional = StartupRegionalSettings();
-  return "TSCA DATA RUN ON " +
-         FormatShortDate(regional.pattern, regional.separator, regional.names,
-                         Today()) +
-         "\r\n";
-}
-
+// The six lines as a reader expects them, with DATE for the date.
 std::string Summary(std::int64_t exported, std::int64_t polymers,
                     std::int64_t complex, std::int64_t unspecified,
                     std::int64_t examined) {
-  return FormatRunSummary({examined, polymers, unspecified, exported, complex},
-                          "DATE");
+  return "TSCA DATA RUN ON DATE\r\n"
+         "      Total exported: " + std::to_string(exported) + "\r\n"
+         "      Total polymers: " + std::to_string(polymers) + "\r\n"
+         "       Total Complex: " + std::to_string(complex) + "\r\n"
+         "Total unspecified MF: " + std::to_string(unspecified) + "\r\n"
+         "      Total examined: " + std::to_string(examined) + "\r\n";
 }
 
-// The summary with its date line replaced, so it compares across days.
+// The summary with its date replaced, so that it compares across days and
+// locales; which date the locale gives is tested where the clock and the
+// locale are fixed (regional_settings_*_test.cpp, tests/cli_test.py).
 std::string SummaryWithoutDate() {
   std::string text = ReadFile(SummaryFileName);
   const std::size_t end = text.find("\r\n");
-  if (end == std::string::npos) return text;
-  EXPECT_EQ(text.substr(0, end + 2), TodayLine());
-  return "TSCA DATA RUN ON DATE" + text.substr(end);
+  const std::string head = "TSCA DATA RUN ON ";
+  if (end == std::string::npos || text.compare(0, head.size(), head) != 0 ||
+      end == head.size())
+    return text;
+  return head + "DATE" + text.substr(end);
 }
 
 TEST(ConversionRunTest, SampleListingMatchesTheGoldenFiles) {
@@ -108,18 +107,28 @@ TEST(ConversionRunTest, OptionsNameTheFilesAndReportTheRun) {
   ScratchFolder folder;
   WriteFile("in.dat", "RN: 1 IN: a SN: MF: C.H UV:\n\n");
   RunOptions options;
-  options.inventory = "in.dat";
+  options.listing = "in.dat";
   options.library = "out.jdx";
   options.summary = "out.txt";
   options.end_records = true;
-  RunReport report;
-  ASSERT_EQ(RunConversion(options, &report), RunOutcome::Finished);
-  EXPECT_EQ(report.tally.examined, 2);
-  EXPECT_EQ(report.tally.complex, 1);
-  EXPECT_EQ(report.summary, ReadFile("out.txt"));
+  RunResult result;
+  ASSERT_EQ(RunConversion(options, &result), RunOutcome::Finished);
+  EXPECT_EQ(result.tally.examined, 2);
+  EXPECT_EQ(result.tally.complex, 1);
+  EXPECT_EQ(result.summary, ReadFile("out.txt"));
   const std::string library = ReadFile("out.jdx");
   EXPECT_EQ(library.substr(library.size() - 19), "  2  1000\r\n##END=\r\n");
   EXPECT_FALSE(Exists(LibraryFileName));
+}
+
+TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
+  ScratchFolder folder;
+  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  WriteFile(LibraryFileName, "previous run");
+  fs::create_directory(SummaryFileName);
+  EXPECT_THROW(RunConversion(), IoFailure);
+  EXPECT_EQ(ReadFile(LibraryFileName), "previous run");
+  EXPECT_TRUE(fs::is_directory(SummaryFileName));
 }
 
 }  // namespace

@@ -48,20 +48,10 @@ TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
       RunConversion(c.options);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const IoFailure& failure) {
-      EXPECT_EQ(FailureReport(failure), c.report) << c.what;
+      EXPECT_EQ(FailureWithPath(failure), c.report) << c.what;
     }
     EXPECT_EQ(ReadFile(InventoryFileName), "RN: 1 IN: a SN: MF: C UV:\n") << c.what;
   }
-}
-
-TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
-  ScratchFolder folder;
-  WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  WriteFile(LibraryFileName, "previous run");
-  fs::create_directory(SummaryFileName);
-  EXPECT_THROW(RunConversion(), IoFailure);
-  EXPECT_EQ(ReadFile(LibraryFileName), "previous run");
-  EXPECT_TRUE(Exists(SummaryFileName));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string FailureMessage(const std::exception& error) {
   return error.what();
 }
 
-std::string FailureReport(const std::exception& error) {
+std::string FailureWithPath(const std::exception& error) {
   const auto* failure = dynamic_cast<const IoFailure*>(&error);
   if (failure && !failure->path().empty()) return failure->path() + ": " + failure->what();
   return FailureMessage(error);

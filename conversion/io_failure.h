@@ -6,16 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "conversion/native_file.h"
+
 namespace tsca {
-
-// The user-facing text for an operating-system error code (an errno value,
-// or a Windows error code; the table lives with each platform's files):
-// "File not found", "Invalid filename", "Too many open files",
-// "File access denied", or "I/O error N" for anything else.
-std::string IoMessage(int code);
-
-// The system's code for a file that is not there.
-extern const int kFileNotFound;
 
 // Thrown by every file operation of the converter. Carries the system's code
 // for the failed call, its message from IoMessage, and the path of the file the
@@ -24,8 +17,9 @@ extern const int kFileNotFound;
 class IoFailure : public std::runtime_error {
  public:
   IoFailure(int code, std::string path);
-  // A run refused although no call failed (an output that is the listing):
-  // code 0, no path, and a message that names the files itself.
+  // A run refused although no call failed (an output that is the listing,
+  // an output another run holds): code 0, no path, and a message that names
+  // the files itself.
   explicit IoFailure(const std::string& message);
 
   int code() const { return code_; }
@@ -42,7 +36,7 @@ std::string FailureMessage(const std::exception& error);
 
 // The same, led by the path of the file for an IoFailure that has one:
 // "tsca.hpj: I/O error 21". For reports that have room for the file.
-std::string FailureReport(const std::exception& error);
+std::string FailureWithPath(const std::exception& error);
 
 }  // namespace tsca
 

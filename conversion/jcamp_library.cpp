@@ -1,7 +1,6 @@
 #include "conversion/jcamp_library.h"
 
 #include <cstdio>
-#include <string>
 
 namespace tsca {
 namespace {
@@ -14,6 +13,22 @@ constexpr char kLinkHead[] =
 // Room for any count; written as zeros, then over with the count.
 constexpr int kCountDigits = 19;
 
+constexpr std::string_view kBlockHead =
+    "\r\n##JCAMP-DX=4.24\r\n"
+    "##DATA TYPE=MASS SPECTRUM\r\n"
+    "##DATA CLASS=PEAK TABLE\r\n";
+constexpr std::string_view kBlockOrigin =
+    "##ORIGIN=TSCA chemical substance inventory\r\n"
+    "##OWNER=PUBLIC DOMAIN\r\n"
+    "##CAS NAME=";
+constexpr std::string_view kBlockTail =
+    "\r\n##XUNITS=M/Z\r\n"
+    "##YUNITS=RELATIVE ABUNDANCE\r\n"
+    "##NPOINTS=1\r\n"
+    "##PEAK TABLE=(XY..XY)\r\n"
+    "2,1000\r\n"
+    "##END=\r\n";
+
 }  // namespace
 
 JcampLibrary::JcampLibrary(OutputFile& library)
@@ -23,50 +38,51 @@ JcampLibrary::JcampLibrary(OutputFile& library)
   library_.Write(std::string(kCountDigits, '0') + "\r\n");
 }
 
-ExportResult JcampLibrary::Export(std::string_view line, const LineLabels& labels) {
-  const LibraryEntry entry = PrepareLibraryEntry(line, labels);
+// "$$" opens a comment that runs to the end of the line, and readers drop it
+// with the rest of the value; a blank between the two keeps every character
+// of the value in sight. The values are written in place, never copied
+// whole, so that a long line costs no more memory here than in hpj.
+void JcampLibrary::WriteValue(std::string_view value) {
+  for (std::size_t pair; (pair = value.find("$$")) != std::string_view::npos;) {
+    library_.Write(value.substr(0, pair + 1));
+    library_.Write(" ");
+    value.remove_prefix(pair + 1);
+  }
+  library_.Write(value);
+}
+
+ExportResult JcampLibrary::Write(const LibraryEntry& entry) {
   if (entry.result == ExportResult::NotExported) return entry.result;
   ++blocks_;
   const std::string_view name = Trim(entry.name);
   const std::string_view formula = Trim(entry.formula);
   const std::string_view registry_number = Trim(entry.registry_number);
-  std::string block = "##TITLE=";
   // A title is never empty: the name, else the registry number, else the
-  // formula, which an exported line always has.
+  // formula, which may be empty too once cut at its "." ("MF: . UV:").
+  library_.Write("##TITLE=");
   if (!name.empty()) {
-    block += name;
+    WriteValue(name);
   } else if (!registry_number.empty()) {
-    block += "CAS ";
-    block += registry_number;
+    library_.Write("CAS ");
+    WriteValue(registry_number);
+  } else if (!formula.empty()) {
+    WriteValue(formula);
   } else {
-    block += formula.empty() ? std::string_view("unnamed substance") : formula;
+    library_.Write("unnamed substance");
   }
-  block +=
-      "\r\n##JCAMP-DX=4.24\r\n"
-      "##DATA TYPE=MASS SPECTRUM\r\n"
-      "##DATA CLASS=PEAK TABLE\r\n";
+  library_.Write(kBlockHead);
   if (linked_) {
-    block += "##BLOCK_ID=";
-    block += std::to_string(blocks_);
-    block += "\r\n";
+    library_.Write("##BLOCK_ID=");
+    library_.Write(std::to_string(blocks_));
+    library_.Write("\r\n");
   }
-  block +=
-      "##ORIGIN=TSCA chemical substance inventory\r\n"
-      "##OWNER=PUBLIC DOMAIN\r\n"
-      "##CAS NAME=";
-  block += name;
-  block += "\r\n##MOLFORM=";
-  block += formula;
-  block += "\r\n##CAS REGISTRY NO=";
-  block += registry_number;
-  block +=
-      "\r\n##XUNITS=M/Z\r\n"
-      "##YUNITS=RELATIVE ABUNDANCE\r\n"
-      "##NPOINTS=1\r\n"
-      "##PEAK TABLE=(XY..XY)\r\n"
-      "2,1000\r\n"
-      "##END=\r\n";
-  library_.Write(block);
+  library_.Write(kBlockOrigin);
+  WriteValue(name);
+  library_.Write("\r\n##MOLFORM=");
+  WriteValue(formula);
+  library_.Write("\r\n##CAS REGISTRY NO=");
+  WriteValue(registry_number);
+  library_.Write(kBlockTail);
   return entry.result;
 }
 

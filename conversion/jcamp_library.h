@@ -16,21 +16,22 @@ namespace tsca {
 class JcampLibrary {
  public:
   // Starts the library in `library`, which must be empty. Where the file
-  // can be written again at its start (a regular file), the blocks go inside
-  // a LINK block; elsewhere (a pipe) they are simply concatenated. Throws
-  // IoFailure.
+  // can be written again at its start (a regular file this run opened and
+  // emptied), the blocks go inside a LINK block; elsewhere (standard output,
+  // a pipe) they are simply concatenated. Throws IoFailure.
   explicit JcampLibrary(OutputFile& library);
 
-  // Writes the block for `line`, whose labels are `labels`, or nothing when
-  // its formula is blank; the same lines are exported, with the same
-  // result, as by ExportLibraryEntry. Throws IoFailure.
-  ExportResult Export(std::string_view line, const LineLabels& labels);
+  // Writes the block for `entry`, or nothing when it is NotExported, and
+  // gives its result. Throws IoFailure.
+  ExportResult Write(const LibraryEntry& entry);
 
   // Closes the LINK block and fills in its count; the file itself stays
   // open. Throws IoFailure.
   void Finish();
 
  private:
+  void WriteValue(std::string_view value);
+
   OutputFile& library_;
   bool linked_;
   std::int64_t blocks_ = 0;

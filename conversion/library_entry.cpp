@@ -114,12 +114,11 @@ LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels
 
 ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
                                 bool end_records) {
-  return ExportLibraryEntry(line, ScanLabels(line), library, end_records);
+  return WriteLibraryEntry(PrepareLibraryEntry(line), library, end_records);
 }
 
-ExportResult ExportLibraryEntry(std::string_view line, const LineLabels& labels,
-                                OutputFile& library, bool end_records) {
-  const LibraryEntry entry = PrepareLibraryEntry(line, labels);
+ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library,
+                               bool end_records) {
   if (entry.result == ExportResult::NotExported) return entry.result;
   const std::string_view parts[] = {
       kEntryHead,    entry.name,     kBeforeFormula,

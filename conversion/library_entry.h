@@ -60,15 +60,18 @@ struct LibraryEntry {
 LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels);
 LibraryEntry PrepareLibraryEntry(std::string_view line);
 
+// Writes the sixteen-line entry for `entry` to `library`, or nothing when it
+// is NotExported, and gives its result. With `end_records` an "##END=" line
+// follows the data line. Throws IoFailure when a write fails.
+ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library,
+                               bool end_records);
+
 // Writes the sixteen-line entry for `line` to `library`, or nothing when the
 // formula is blank, and says which. With `end_records` an "##END=" line
 // follows the data line, for readers that need each block closed. Throws
 // IoFailure when a write fails; the entry may then be cut short in the file.
 ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
                                 bool end_records = false);
-// The same for a line whose labels have been scanned already.
-ExportResult ExportLibraryEntry(std::string_view line, const LineLabels& labels,
-                                OutputFile& library, bool end_records);
 
 }  // namespace tsca
 

@@ -1,9 +1,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstring>
 #include <ctime>
+#include <memory>
 
-#include "conversion/short_date.h"
+#include "conversion/regional_settings.h"
 
 namespace tsca {
 namespace {
@@ -15,11 +17,49 @@ const char* LangInfo(nl_item item, locale_t locale) {
   return locale ? nl_langinfo_l(item, locale) : nl_langinfo(item);
 }
 
+// The locale's own date format, made ready for strftime_l: the blanks that
+// pad a one-digit day (%e, the "_" flag) are dropped, as the pattern
+// language has no such padding. Empty when the format holds anything but the
+// date's own conversions, such as a time of day.
+std::optional<std::string> DateOnlyFormat(std::string_view format) {
+  if (format.empty()) return std::nullopt;
+  std::string ready;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    ready.push_back(format[i]);
+    if (format[i] != '%') continue;
+    std::string flags;
+    for (++i; i < format.size() && std::strchr("-_0^#", format[i]); ++i)
+      flags.push_back(format[i] == '_' ? '-' : format[i]);
+    std::size_t start = i;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    const std::string width(format.substr(start, i - start));
+    std::string modifier;
+    if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) modifier = format[i++];
+    if (i >= format.size() || !std::strchr("daAemybBhYCDFnt%", format[i])) return std::nullopt;
+    if (format[i] == 'e' && flags.empty()) flags = "-";
+    ready += flags + width + modifier + format[i];
+  }
+  return ready;
+}
+
+// The date as the C library writes it for `format` in `locale`, eras and the
+// locale's own digits included.
+std::string StrftimeDate(const std::string& format, locale_t locale, const CalendarDate& date) {
+  std::tm when{};
+  when.tm_year = date.year - 1900;
+  when.tm_mon = date.month - 1;
+  when.tm_mday = date.day;
+  when.tm_wday = date.weekday;
+  char text[512];
+  const std::size_t size = strftime_l(text, sizeof text, format.c_str(), &when, locale);
+  return std::string(text, size);
+}
+
 RegionalSettings ReadSettings(locale_t locale) {
   RegionalSettings settings{
       TranslateLocaleDateFormat(LangInfo(D_FMT, locale))
           .value_or(kFallbackDatePattern),
-      kFallbackDateSeparator, DateNames{}};
+      kFallbackDateSeparator, DateNames{}, {}};
   static constexpr nl_item kShortDays[] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,
                                            ABDAY_5, ABDAY_6, ABDAY_7};
   static constexpr nl_item kLongDays[] = {DAY_1, DAY_2, DAY_3, DAY_4,
@@ -37,6 +77,15 @@ RegionalSettings ReadSettings(locale_t locale) {
   for (int i = 0; i < 12; ++i) {
     settings.names.short_months[i] = LangInfo(kShortMonths[i], locale);
     settings.names.long_months[i] = LangInfo(kLongMonths[i], locale);
+  }
+  if (std::optional<std::string> format = DateOnlyFormat(LangInfo(D_FMT, locale))) {
+    // The settings may be copied and outlive the caller's locale object.
+    if (locale_t copy = duplocale(locale ? locale : LC_GLOBAL_LOCALE)) {
+      std::shared_ptr<std::remove_pointer_t<locale_t>> own(copy, freelocale);
+      settings.platform_date = [format = *format, own](const CalendarDate& date) {
+        return StrftimeDate(format, own.get(), date);
+      };
+    }
   }
   return settings;
 }

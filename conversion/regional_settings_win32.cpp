@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/short_date.h"
+#include "conversion/regional_settings.h"
 
 namespace tsca {
 namespace {
@@ -29,7 +29,7 @@ std::optional<std::string> LocaleText(const wchar_t* locale, LCTYPE item) {
 RegionalSettings ReadSettings(const wchar_t* locale) {
   RegionalSettings settings{LocaleText(locale, LOCALE_SSHORTDATE).value_or(kFallbackDatePattern),
                             LocaleText(locale, LOCALE_SDATE).value_or(kFallbackDateSeparator),
-                            DateNames{}};
+                            DateNames{}, {}};
   // Windows counts the days from Monday; the names here start on Sunday.
   for (int i = 0; i < 7; ++i) {
     const int windows_day = (i + 6) % 7;

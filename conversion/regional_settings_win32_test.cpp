@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/short_date.h"
+#include "conversion/regional_settings.h"
 
 namespace tsca {
 namespace {

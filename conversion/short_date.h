@@ -1,4 +1,5 @@
-// Today's date in the short form of the system's regional settings.
+// The short-date pattern language of the regional settings
+// (regional_settings.h).
 //
 // The pattern language: runs of one letter (case not mattering) form items:
 // d, dd the day without and with a leading zero; ddd, dddd the short and long
@@ -30,12 +31,6 @@ struct DateNames {
   std::array<std::string, 12> long_months;
 };
 
-struct RegionalSettings {
-  std::string pattern;
-  std::string separator;
-  DateNames names;
-};
-
 inline constexpr char kFallbackDatePattern[] = "m/d/yy";
 inline constexpr char kFallbackDateSeparator[] = "/";
 
@@ -48,21 +43,6 @@ std::string FormatShortDate(std::string_view pattern,
 // language, with "/" as the separator. Empty when the format is empty or uses
 // a conversion that has no counterpart.
 std::optional<std::string> TranslateLocaleDateFormat(std::string_view format);
-
-// The settings of the named locale (a POSIX locale's LC_TIME category, or a
-// Windows locale name such as "de-DE"); the fallback pattern or separator
-// where the locale gives none that is usable. Empty when there is no such
-// locale. (regional_settings_posix.cpp, regional_settings_win32.cpp)
-std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name);
-
-// The settings of the user's default locale (on POSIX the environment's
-// LC_TIME locale, which the first call sets for the process), taken on the
-// first call; programs call it at start so the date follows the settings as
-// they stood then.
-const RegionalSettings& StartupRegionalSettings();
-
-// The local calendar date now.
-CalendarDate Today();
 
 }  // namespace tsca
 

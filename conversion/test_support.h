@@ -2,11 +2,15 @@
 #ifndef TSCA_CONVERSION_TEST_SUPPORT_H_
 #define TSCA_CONVERSION_TEST_SUPPORT_H_
 
+#include <cstddef>
 #include <string>
 
 #include "conversion/conversion_run.h"
 
 namespace tsca::testing {
+
+// The size of the library entry of "RN: 1 IN: a SN: MF: C UV:".
+inline constexpr std::size_t kEntrySize = 328;
 
 // A fresh folder under the temporary directory, made the working directory
 // for the object's lifetime, then removed with its contents.

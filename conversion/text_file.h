@@ -1,6 +1,5 @@
-// Sequential, buffered text files over the operating system's own files:
-// descriptors on POSIX, handles on Windows (text_file_posix.cpp,
-// text_file_win32.cpp). Paths are UTF-8.
+// Sequential, buffered text files over the operating system's own files
+// (native_file.h). Paths are UTF-8.
 //
 // Every call that reaches the system is checked; a failure throws IoFailure
 // naming the file. A file still open when its object is destroyed (a run that
@@ -16,29 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/native_file.h"
+
 namespace tsca {
-
-// An open file of the operating system: a descriptor, or a HANDLE's value.
-using NativeFile = std::intptr_t;
-
-// The process's standard input and output as the system holds them.
-NativeFile StandardInputFile();
-NativeFile StandardOutputFile();
-
-// Which file an open descriptor reaches, whatever name it was opened by.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  // False for character devices (terminals, /dev/null): one of them may
-  // serve as the listing and both outputs at once without any harm.
-  bool exclusive = false;
-};
-
-// True when `a` and `b` are the same regular file, pipe or other exclusive
-// file, so that writing one would destroy what the other holds.
-inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  return a.exclusive && b.exclusive && a.volume == b.volume && a.index == b.index;
-}
 
 class InputFile {
  public:
@@ -46,7 +25,7 @@ class InputFile {
   InputFile(std::string path, std::size_t buffer_size);
   // Reads from `file`, which stays open and owned by the caller (standard
   // input); `name` stands for it in failures. Throws IoFailure when `file`
-  // is not open (see ReserveStandardStreams).
+  // is kNoFile.
   InputFile(NativeFile file, std::string name, std::size_t buffer_size);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -67,8 +46,7 @@ class InputFile {
   // Closes the file. Throws IoFailure.
   void Close();
 
-  // Throws IoFailure.
-  FileIdentity Identity() const;
+  FileIdentity Identity() const { return info_.identity; }
 
   const std::string& name() const { return name_; }
 
@@ -78,6 +56,7 @@ class InputFile {
 
   NativeFile file_;
   bool owns_file_;
+  FileInfo info_;
   std::string name_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
@@ -88,19 +67,20 @@ class InputFile {
 
 class OutputFile {
  public:
-  // What the destructor does with the buffer of a file that was not closed:
-  // write it out (a library kept as far as it got) or drop it (a summary
-  // that must not read like a finished run).
+  // What the destructor does with a file that was not closed: write out its
+  // buffer (a library kept as far as it got) or drop it, emptying again a
+  // file that Claim emptied (a summary that must not read like a run's).
   enum class Unclosed { kWriteOut, kDrop };
 
   // Opens the file at `path` for writing, creating it when it is missing.
-  // An existing file keeps its bytes until Truncate, so that its identity can
+  // An existing file keeps its bytes until Claim, so that its identity can
   // be checked first. Throws IoFailure.
   OutputFile(std::string path, std::size_t buffer_size,
              Unclosed unclosed = Unclosed::kWriteOut);
   // Writes to `file`, which stays open and owned by the caller (standard
-  // output); `name` stands for it in failures. Throws IoFailure when `file`
-  // is not open (see ReserveStandardStreams).
+  // output), where it stands: it is never emptied, locked or written at an
+  // offset. `name` stands for it in failures. Throws IoFailure when `file`
+  // is kNoFile.
   OutputFile(NativeFile file, std::string name, std::size_t buffer_size,
              Unclosed unclosed = Unclosed::kWriteOut);
   ~OutputFile();
@@ -126,27 +106,34 @@ class OutputFile {
   }
   void Commit(std::size_t size) { used_ += size; }
 
-  // Empties a regular file; pipes and devices have nothing to empty.
-  // Throws IoFailure.
-  void Truncate();
+  // Locks a regular file this object opened against other runs; pipes,
+  // devices and borrowed files are not locked. Throws IoFailure, with a
+  // message naming the file when another run holds it; the file is then
+  // never removed by Abandon.
+  void Lock();
 
-  // Closes the file without writing anything, and removes it when it did not
-  // exist before this object opened it. Errors are ignored: this undoes an
-  // open that must not have happened.
+  // Takes the file for this run: locks it as Lock does, then empties a
+  // regular file this object opened. Borrowed files are written where they
+  // stand. Throws IoFailure.
+  void Claim();
+
+  // Closes the file without writing anything, and removes it when this
+  // object created it. Errors are ignored: this undoes an open that must not
+  // have happened.
   void Abandon();
 
   // Writes out what the buffer holds and closes the file. Throws IoFailure.
   void Close();
 
-  // Throws IoFailure.
-  FileIdentity Identity() const;
+  FileIdentity Identity() const { return info_.identity; }
 
-  // Whether bytes already written can be written over (a regular file, not a
-  // pipe or a device). Throws IoFailure.
-  bool Patchable() const;
+  // Whether bytes already written can be written over: a regular file this
+  // object opened and claimed, whose start it wrote itself.
+  bool Patchable() const { return claimed_; }
 
   // Writes out the buffer, then writes `bytes` over the file's bytes from
-  // `offset` on; later writes go on at the end. Throws IoFailure.
+  // `offset` on; later writes go on at the end. Only for a Patchable file.
+  // Throws IoFailure.
   void Patch(std::uint64_t offset, std::string_view bytes);
 
   const std::string& name() const { return name_; }
@@ -160,27 +147,15 @@ class OutputFile {
   NativeFile file_;
   bool owns_file_;
   bool created_ = false;
+  bool locked_ = false;
+  bool claimed_ = false;
+  FileInfo info_;
   Unclosed unclosed_;
   std::string name_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
-
-// True when something that is not a folder exists at `path` (following
-// links). Only a missing entry counts as absent: any other failure of the
-// test reports the path as present, so that opening it names the real error.
-bool FileExists(const std::string& path);
-
-// Puts a harmless stand-in on each standard stream (input, output, error)
-// that the program was started with closed, so that no file opened later
-// takes its place and no text meant for that stream lands in a file. A
-// stream found closed stays unusable: reading or writing it through
-// InputFile or OutputFile throws IoFailure as a closed descriptor does.
-// Call once at the start of a program, before anything opens a file. (On
-// Windows no file can take a standard handle's place, and a missing one is
-// refused as it is.)
-void ReserveStandardStreams();
 
 }  // namespace tsca
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/io_failure.h"
 #include "conversion/test_support.h"
 
 namespace tsca {
@@ -13,7 +14,7 @@ TEST(TextFileTest, OutputKeepsItsBytesUntilTruncated) {
   {
     OutputFile out("out", 128);
     EXPECT_EQ(testing::ReadFile("out"), "previous");
-    out.Truncate();
+    out.Claim();
     out.Write("new");
     out.Close();
   }
@@ -36,6 +37,35 @@ TEST(TextFileTest, UnclosedOutputWritesOutOrDrops) {
   }
   EXPECT_EQ(testing::ReadFile("kept"), "entry");
   EXPECT_EQ(testing::ReadFile("dropped"), "");
+}
+
+TEST(TextFileTest, OutputHeldByAnotherRunIsRefusedAndNeverRemoved) {
+  testing::ScratchFolder folder;
+  // `late` creates the file; `first` opens it after and claims it first.
+  OutputFile late("out", 128);
+  OutputFile first("out", 128);
+  first.Claim();
+  first.Write("first run");
+  try {
+    late.Claim();
+    ADD_FAILURE() << "claimed a file another run holds";
+  } catch (const IoFailure& failure) {
+    EXPECT_STREQ(failure.what(), "out: is being written by another run");
+  }
+  late.Abandon();
+  first.Close();
+  EXPECT_EQ(testing::ReadFile("out"), "first run");
+}
+
+TEST(TextFileTest, RunHeldOffByALockedOutputTouchesNothing) {
+  testing::ScratchFolder folder;
+  testing::WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
+  testing::WriteFile(LibraryFileName, "previous library");
+  OutputFile holder(SummaryFileName, 128);
+  holder.Claim();
+  EXPECT_THROW(RunConversion(), IoFailure);
+  EXPECT_EQ(testing::ReadFile(LibraryFileName), "previous library");
+  EXPECT_TRUE(testing::Exists(SummaryFileName));
 }
 
 }  // namespace

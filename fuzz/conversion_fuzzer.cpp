@@ -137,10 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   tsca::RunOptions options;
-  options.inventory = Path(listing);
+  options.listing = Path(listing);
   options.library = Path(library);
   options.summary = Path(summary);
-  tsca::RunReport report;
+  tsca::RunResult report;
   Check(tsca::RunConversion(options, &report) == tsca::RunOutcome::Finished, "finished");
 
   const tsca::RunTally& t = report.tally;

@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev
   # tests, fuzzing, sanitizers, benchmarks
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
-  gawk hyperfine time valgrind
+  gawk hyperfine time valgrind faketime
   # JSpecView, a strict JCAMP-DX reader, through its Java API
   libjmol-java default-jdk-headless
   # the desktop program under a real X server

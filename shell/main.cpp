@@ -1,4 +1,4 @@
-#include "conversion/short_date.h"
+#include "conversion/regional_settings.h"
 #include "conversion/text_file.h"
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"

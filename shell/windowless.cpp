@@ -10,7 +10,7 @@ int RunWithoutWindow() {
   try {
     tsca::RunConversion();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tsca: %s.\n", tsca::FailureReport(error).c_str());
+    std::fprintf(stderr, "tsca: %s.\n", tsca::FailureWithPath(error).c_str());
     return 1;
   }
   return 0;

@@ -65,8 +65,9 @@ class FaultsTest(support.ScratchTest):
              "tsca.hpj", "I/O error 21", {"tsca.hpj"}),
             ("library read-only", library_read_only, True, None,
              "tsca.hpj", "File access denied", {"tsca.hpj"}),
+            # The library the run created is taken back: nothing was converted.
             ("summary create fails", summary_folder, False, None,
-             "tsca.txt", "I/O error 21", {"tsca.hpj", "tsca.txt"}),
+             "tsca.txt", "I/O error 21", {"tsca.txt"}),
             ("library full at close", library_full_at_close, False, None,
              "tsca.hpj", "I/O error 28", {"tsca.hpj", "tsca.txt"}),
             ("library full mid-run", library_full_mid_run, False, None,
@@ -153,19 +154,18 @@ class FaultsTest(support.ScratchTest):
                 self.assertEqual(self.run_program(program, False, None).returncode, 1)
                 self.assertEqual(self.path("tsca.hpj").read_bytes(), b"previous library")
 
-    def test_summary_is_not_completed_after_a_failure(self):
+    def test_summary_is_empty_after_a_failure(self):
+        # A summary cut anywhere could read as a finished run with wrong
+        # counts ("Total unspecified MF: 123" for 1,234): after a failure it
+        # holds nothing, and an earlier run's summary is gone too.
         for program in (TSCA_CONVERT, TSCA):
             with self.subTest(program=os.path.basename(program)):
                 self.new_folder()
                 self.put_sample()
+                self.path("tsca.txt").write_bytes(support.GOLDEN_SUMMARY)
                 self.path("tsca.hpj").symlink_to("/dev/full")  # fails at the library's close
                 self.assertEqual(self.run_program(program, False, None).returncode, 1)
-                summary = self.path("tsca.txt").read_bytes()
-                # Only the summary buffer's first 128 bytes, written before the failure.
-                self.assertEqual(len(summary), 128)
-                golden = support.GOLDEN_SUMMARY
-                self.assertTrue(golden[golden.index(b"\r\n"):].startswith(
-                    summary[summary.index(b"\r\n"):]))
+                self.assertEqual(self.path("tsca.txt").read_bytes(), b"")
 
     @unittest.skipIf(os.environ.get("TSCA_SANITIZED") == "1",
                      "the sanitizers reserve more address space than the limit")

@@ -29,7 +29,7 @@ int InChildWithClosedStreams(int closed, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(TextFileTest, MessageIsChosenByCondition) {
+TEST(NativeFileTest, MessageIsChosenByCondition) {
   const struct {
     int code;
     const char* message;
@@ -49,7 +49,9 @@ TEST(TextFileTest, MessageIsChosenByCondition) {
   }
 }
 
-TEST(TextFileTest, ClosedStandardStreamsAreReservedAndStayUnusable) {
+// A closed stream stays closed by every name that leads to it, and the
+// stand-in never passes for it; /dev/null itself stays usable.
+TEST(NativeFileTest, ClosedStandardStreamsStayClosedByAnyName) {
   testing::ScratchFolder folder;
   testing::WriteFile("listing", "x\n");
   for (int closed = 1; closed < 8; ++closed) {
@@ -59,23 +61,39 @@ TEST(TextFileTest, ClosedStandardStreamsAreReservedAndStayUnusable) {
       InputFile listing("listing", 128);
       // Neither may take the place of a standard stream.
       if (fcntl(0, F_GETFD) < 0 || fcntl(1, F_GETFD) < 0 || fcntl(2, F_GETFD) < 0) return 10;
-      for (int fd = 0; fd <= 2; ++fd) {
-        const bool was_closed = closed & (1 << fd);
+      if ((StandardInputFile() == kNoFile) != bool(closed & 1)) return 11;
+      if ((StandardOutputFile() == kNoFile) != bool(closed & 2)) return 12;
+      auto refused = [](auto open) {
         try {
-          if (fd == 0) InputFile stream(fd, "standard input", 128);
-          else OutputFile stream(fd, "standard stream", 128);
-          if (was_closed) return 11 + fd;
+          open();
         } catch (const IoFailure& failure) {
-          if (!was_closed || failure.code() != EBADF) return 14 + fd;
+          return failure.code() == EBADF;
+        }
+        return false;
+      };
+      if ((closed & 1) && !refused([] { InputFile(StandardInputFile(), "standard input", 128); }))
+        return 13;
+      if ((closed & 2) && !refused([] { OutputFile(StandardOutputFile(), "standard output", 128); }))
+        return 14;
+      for (int fd = 0; fd <= 2; ++fd) {
+        const std::string names[] = {fd == 0 ? "/dev/stdin" : fd == 1 ? "/dev/stdout" : "/dev/stderr",
+                                     "/dev/fd/" + std::to_string(fd),
+                                     "/proc/self/fd/" + std::to_string(fd)};
+        for (const std::string& name : names) {
+          const bool was_closed = closed & (1 << fd);
+          if (was_closed != refused([&] { InputFile(name, 128); })) return 20 + fd;
+          if (was_closed && !refused([&] { OutputFile(name, 128); })) return 23 + fd;
         }
       }
+      OutputFile("/dev/null", 128).Close();
+      InputFile("/dev/null", 128).Close();
       return 0;
     });
     EXPECT_EQ(status, 0) << "closed streams " << closed;
   }
 }
 
-TEST(TextFileTest, TrailingSlashOnAFileIsAnInvalidName) {
+TEST(NativeFileTest, TrailingSlashOnAFileIsAnInvalidName) {
   testing::ScratchFolder folder;
   testing::WriteFile("listing", "x\n");
   EXPECT_TRUE(FileExists("listing/"));

@@ -1,0 +1,114 @@
+// The operating system's file services, reduced to the few calls the text
+// files of text_file.h are built on. One implementation per platform
+// (native_file_posix.cpp, native_file_win32.cpp); nothing above this header
+// knows which one it runs on.
+//
+// Each call returns 0 on success or the system's error code, and never
+// throws: the classes above decide what a failure means.
+#ifndef TSCA_CONVERSION_NATIVE_FILE_H_
+#define TSCA_CONVERSION_NATIVE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tsca {
+
+// An open file of the operating system: a descriptor, or a HANDLE's value.
+using NativeFile = std::intptr_t;
+
+// No open file: -1 is both an invalid descriptor and INVALID_HANDLE_VALUE.
+inline constexpr NativeFile kNoFile = -1;
+
+// The system's codes for a file that is not there, for a handle that is not
+// open, and for a file that another process holds locked.
+extern const int kFileNotFound;
+extern const int kBadFile;
+extern const int kFileLocked;
+
+// The user-facing text for an error code of this platform: "File not
+// found", "Invalid filename", "Too many open files", "File access denied",
+// or "I/O error N" for anything else.
+std::string IoMessage(int code);
+
+enum class FileKind {
+  kRegular,  // a file on a disk: can be emptied, written at an offset, locked
+  kPipe,     // a pipe, socket or FIFO: read or written once, in order
+  kDevice,   // a terminal, /dev/null, a console: may serve several roles
+};
+
+// Which file an open handle reaches, whatever name it was opened by.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  // False where the platform cannot tell files of this kind apart (devices
+  // everywhere, pipes on Windows): such a file is never taken for another.
+  bool comparable = false;
+};
+
+// True when `a` and `b` are the same regular file or pipe, so that writing
+// one would destroy what the other holds.
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.comparable && b.comparable && a.volume == b.volume && a.index == b.index;
+}
+
+struct FileInfo {
+  FileIdentity identity;
+  FileKind kind = FileKind::kDevice;
+};
+
+// The process's standard input and output, or kNoFile when the program was
+// started without them (see ReserveStandardStreams).
+NativeFile StandardInputFile();
+NativeFile StandardOutputFile();
+
+// Puts a harmless stand-in on each standard stream (input, output, error)
+// that the program was started with closed, so that no file opened later
+// takes its place. The stand-in never passes for the stream: the two
+// functions above give kNoFile for it, and opening it by any name
+// (/dev/stdout, /proc/self/fd/1) fails with kBadFile. Call once at the start
+// of a program, before anything opens a file. Nothing to do on Windows,
+// where no file can take a standard handle's place.
+void ReserveStandardStreams();
+
+// Opens `path` (UTF-8) for reading only.
+int OpenForReading(const std::string& path, NativeFile* file);
+
+// Opens `path` for writing, creating it when it is missing, without
+// emptying an existing file; `*created` says whether this call created it.
+int OpenForWriting(const std::string& path, NativeFile* file, bool* created);
+
+// Reads up to `size` bytes; `*got` is 0 only at the end of the file (a pipe
+// whose writer has gone included).
+int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got);
+
+// Writes all `size` bytes where the file stands, retrying short writes;
+// `*written` says how many reached the file, also on failure.
+int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* written);
+
+// Writes all `size` bytes from `offset` of a regular file; later WriteAll
+// calls go on at the end of the file.
+int WriteAt(NativeFile file, std::uint64_t offset, const char* bytes, std::size_t size);
+
+// Empties a regular file and writes on from its start.
+int TruncateToZero(NativeFile file);
+
+// Takes an exclusive lock on a regular file without waiting, held until the
+// file is closed; kFileLocked when another open file holds one.
+int LockForWriting(NativeFile file);
+
+int QueryFile(NativeFile file, FileInfo* info);
+
+int CloseNative(NativeFile file);
+
+// Removes the file at `path`; errors are the caller's to ignore.
+int RemoveFile(const std::string& path);
+
+// True when something that is not a folder exists at `path` (following
+// links). Only a missing entry counts as absent: any other failure of the
+// test reports the path as present, so that opening it names the real error.
+bool FileExists(const std::string& path);
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_NATIVE_FILE_H_

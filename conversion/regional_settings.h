@@ -1,0 +1,46 @@
+// The system's regional settings as far as the run summary needs them: the
+// short date of the user's default locale. One implementation per platform
+// (regional_settings_posix.cpp, regional_settings_win32.cpp).
+#ifndef TSCA_CONVERSION_REGIONAL_SETTINGS_H_
+#define TSCA_CONVERSION_REGIONAL_SETTINGS_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "conversion/short_date.h"
+
+namespace tsca {
+
+struct RegionalSettings {
+  // The locale's short date in the pattern language (short_date.h).
+  std::string pattern;
+  std::string separator;
+  DateNames names;
+  // The short date as the platform itself writes it, where it has a writer
+  // of its own that the pattern language cannot match (eras, other digits);
+  // empty where the pattern says all.
+  std::function<std::string(const CalendarDate&)> platform_date;
+};
+
+// `date` in the short form of `settings`.
+std::string RegionalShortDate(const RegionalSettings& settings, const CalendarDate& date);
+
+// The settings of the named locale (a POSIX locale's LC_TIME category, or a
+// Windows locale name such as "de-DE"); the fallback pattern or separator
+// where the locale gives none that is usable. Empty when there is no such
+// locale.
+std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name);
+
+// The settings of the user's default locale (on POSIX the environment's
+// LC_TIME locale, which the first call sets for the process), taken on the
+// first call; programs call it at start so the date follows the settings as
+// they stood then.
+const RegionalSettings& StartupRegionalSettings();
+
+// The local calendar date now.
+CalendarDate Today();
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_REGIONAL_SETTINGS_H_

@@ -1,0 +1,256 @@
+"""tsca-convert against streams it did not open: standard output appended to
+or already written, by "-" and by any other name, closed; outputs held by
+another run; runs stopped before converting; the dates the locale prints."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import time
+import unittest
+
+import support
+
+BINARY = os.environ["TSCA_CONVERT"]
+GENERATOR = support.SOURCE / "bench" / "generate_listing.py"
+HEADER = b"what the file held before\n"
+
+
+class StreamsTest(support.ScratchTest):
+    def convert(self, *arguments, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                pass_fds=(), preexec_fn=None):
+        return subprocess.run([BINARY, *arguments], cwd=self.folder, stdin=stdin,
+                              stdout=stdout, stderr=subprocess.PIPE, timeout=60,
+                              pass_fds=pass_fds, preexec_fn=preexec_fn)
+
+    def reference(self, *arguments):
+        """What the same run writes into files of its own, read back."""
+        folder = self.folder
+        self.new_folder()
+        self.put_sample()
+        result = self.convert(*arguments, "-q", "-o", "ref.lib", "--report", "ref.tsv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        outputs = {"library": self.path("ref.lib").read_bytes(),
+                   "summary": self.path("tsca.txt").read_bytes(),
+                   "report": self.path("ref.tsv").read_bytes()}
+        self.folder = folder
+        return outputs
+
+    def test_standard_output_is_appended_to_where_it_stands(self):
+        hpj = self.reference()
+        jcamp_pipe = subprocess.run([BINARY, "--format", "jcamp", "-o", "-", "-s", os.devnull,
+                                     str(support.SAMPLE)], capture_output=True, timeout=60,
+                                    check=True).stdout
+        cases = [
+            ("library", ["-o", "-"], hpj["library"]),
+            ("summary", ["-s", "-"], None),
+            ("report", ["--report", "-", "-q"], hpj["report"]),
+            ("jcamp", ["--format", "jcamp", "-o", "-"], None),
+        ]
+        for name, arguments, expected in cases:
+            for how in ("append", "offset"):
+                with self.subTest(output=name, how=how):
+                    self.new_folder()
+                    self.put_sample()
+                    target = self.path("out")
+                    target.write_bytes(HEADER)
+                    mode = "ab" if how == "append" else "r+b"
+                    with open(target, mode) as out:
+                        out.seek(len(HEADER))
+                        result = self.convert(*arguments, stdout=out)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    written = target.read_bytes()
+                    self.assertTrue(written.startswith(HEADER), written[:80])
+                    self.assertNotIn(b"\0", written)
+                    body = written[len(HEADER):]
+                    if name == "summary":
+                        self.assertEqual(support.summary_without_date(body),
+                                         support.summary_without_date(support.GOLDEN_SUMMARY))
+                    elif name == "jcamp":
+                        # No count can be written into a stream that is not ours:
+                        # the blocks stand concatenated, as on a pipe.
+                        self.assertFalse(body.startswith(b"##TITLE=TSCA inventory library"))
+                        self.assertNotIn(b"##BLOCKS=", body)
+                        self.assertEqual(body, jcamp_pipe)
+                    else:
+                        self.assertEqual(body, expected)
+
+    def test_standard_output_by_any_name(self):
+        reference = self.reference()
+        for name in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            for option, role in (("-o", "library"), ("-s", "summary"), ("--report", "report")):
+                with self.subTest(name=name, option=option):
+                    self.new_folder()
+                    self.put_sample()
+                    with open(self.path("out"), "wb") as out:
+                        result = self.convert(option, name, stdout=out)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    written = self.path("out").read_bytes()
+                    # Standard output holds that output alone: no summary printed over it.
+                    if role == "summary":
+                        self.assertEqual(support.summary_without_date(written),
+                                         support.summary_without_date(support.GOLDEN_SUMMARY))
+                    else:
+                        self.assertEqual(written, reference[role])
+
+        # Two outputs that are both standard output are refused before
+        # anything is written: by identity with status 1, by name with 2.
+        for arguments, status in ((["-o", "/dev/stdout", "-s", "-"], 1),
+                                  (["-o", "-", "--report", "/dev/fd/1"], 1),
+                                  (["-o", "-", "-s", "-"], 2)):
+            with self.subTest(arguments=arguments):
+                self.new_folder()
+                self.put_sample()
+                with open(self.path("out"), "wb") as out:
+                    result = self.convert(*arguments, stdout=out)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(self.path("out").read_bytes(), b"")
+                self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                                 ["out", "tscainv.dat"])
+
+    def test_closed_standard_streams_by_any_name(self):
+        def close(fd):
+            return lambda: os.close(fd)
+
+        cases = [
+            (["-q", "-o", "/dev/stdout"], 1, "/dev/stdout"),
+            (["-q", "--report", "/dev/fd/1"], 1, "/dev/fd/1"),
+            (["-q", "-s", "/proc/self/fd/1"], 1, "/proc/self/fd/1"),
+            (["-q", "--report", "-"], 1, "standard output"),
+            (["-q", "/dev/stdin"], 0, "/dev/stdin"),
+            (["-q", "/proc/self/fd/0"], 0, "/proc/self/fd/0"),
+        ]
+        for arguments, fd, name in cases:
+            with self.subTest(arguments=arguments, closed=fd):
+                self.new_folder()
+                self.put_sample()
+                self.path("tsca.hpj").write_bytes(b"previous library")
+                result = self.convert(*arguments, preexec_fn=close(fd))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), f"tsca-convert: {name}: I/O error 9\n")
+                self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                                 ["tsca.hpj", "tscainv.dat"])
+                self.assertEqual(self.path("tsca.hpj").read_bytes(), b"previous library")
+
+        # /dev/null named as such is no closed stream.
+        self.new_folder()
+        self.put_sample()
+        result = self.convert("-q", "-o", "/dev/null", preexec_fn=close(1))
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+
+    def test_outputs_are_removed_when_the_run_stops_before_converting(self):
+        cases = [
+            (["--report", "/nonexistent/x"], "tsca-convert: /nonexistent/x: File not found\n"),
+            (["-s", "missing/folder/s.txt"], "tsca-convert: missing/folder/s.txt: File not found\n"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                self.new_folder()
+                self.put_sample()
+                result = self.convert(*arguments)
+                self.assertEqual((result.returncode, result.stderr.decode()), (1, message))
+                self.assertEqual([p.name for p in self.folder.iterdir()], ["tscainv.dat"])
+
+        for arguments, option in ((["--report", ""], "--report"), (["-o", ""], "-o"),
+                                  (["--library="], "--library"), (["-s", ""], "-s")):
+            with self.subTest(arguments=arguments):
+                result = self.convert(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertTrue(result.stderr.startswith(
+                    f"tsca-convert: option '{option}' requires a file name\n".encode()),
+                    result.stderr)
+
+    def test_two_runs_into_the_same_outputs(self):
+        self.put_sample()
+        subprocess.run([sys.executable, str(GENERATOR), "400000", str(self.path("tscainv.dat"))],
+                       check=True, timeout=120)
+        expected = self.folder / "expected"
+        expected.mkdir()
+        os.symlink(self.path("tscainv.dat"), expected / "tscainv.dat")
+        subprocess.run([BINARY, "-q"], cwd=expected, check=True, timeout=120)
+
+        first = subprocess.Popen([BINARY, "-q"], cwd=self.folder, stderr=subprocess.PIPE)
+        # The second starts once the first holds its outputs and is writing.
+        deadline = time.monotonic() + 60
+        while (not self.path("tsca.hpj").exists() or
+               self.path("tsca.hpj").stat().st_size == 0) and first.poll() is None:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.001)
+        second = self.convert("-q")
+        self.assertEqual(first.wait(timeout=120), 0, first.stderr.read())
+        first.stderr.close()
+        if second.returncode == 0:
+            self.skipTest("the first run ended before the second began")
+        self.assertEqual(second.returncode, 1)
+        self.assertEqual(second.stderr,
+                         b"tsca-convert: tsca.hpj: is being written by another run\n")
+        self.assertEqual(self.path("tsca.hpj").read_bytes(),
+                         (expected / "tsca.hpj").read_bytes())
+        self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
+                         support.summary_without_date((expected / "tsca.txt").read_bytes()))
+
+    def test_json_is_valid_for_any_path(self):
+        name = b"caf\xe9-\xff.dat"
+        self.put_sample(os.fsdecode(name))
+        result = self.convert("--json", os.fsdecode(name))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        summary = json.loads(result.stdout.decode("utf-8"))
+        self.assertEqual(summary["listing"], "caf\ufffd-\ufffd.dat")
+        self.assertEqual(summary["exported"], 26)
+
+    def test_report_flags_empty_formulas_and_comment_marks(self):
+        self.path("tscainv.dat").write_bytes(
+            b"RN: 1 IN: dot only SN: MF: . UV:\n"
+            b"RN: 2 IN: hydrate SN: MF: .5H2O UV:\n"
+            b"RN: 3 IN: a$$b SN: MF: C$$H UV:\n"
+            b"RN: 4 IN: fine SN: MF: CH4 UV:\n")
+        result = self.convert("-q", "--report", "-", "--format", "jcamp", "-o", "lib.jdx")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout,
+                         b"line\treason\tregistry number\tname\n"
+                         b"1\tempty formula\t1 \tdot only \n"
+                         b"2\tempty formula\t2 \thydrate \n"
+                         b"3\t$$ in a field\t3 \ta$$b \n")
+        library = self.path("lib.jdx").read_bytes()
+        self.assertIn(b"##TITLE=a$ $b\r\n", library)
+        self.assertIn(b"##CAS NAME=a$ $b\r\n##MOLFORM=C$ $H\r\n", library)
+        self.assertNotIn(b"$$", library)
+        self.assertIn(b"##BLOCKS=0000000000000000004\r\n", library)
+
+    def test_date_is_what_the_locale_prints(self):
+        # Under a fixed clock, so that no run races midnight. Eras (th_TH),
+        # other digits (my_MM, fa_IR) and %OC (lzh_TW) included; the blanks
+        # that pad a one-digit day (%e) are dropped.
+        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True,
+                                 check=True).stdout.split()
+        self.assertIn("th_TH.utf8", locales)
+        self.assertIn("my_MM", locales)
+        self.put_sample()
+        cases = [("2027-01-05 12:00:00", locale) for locale in locales]
+        cases += [("2026-12-16 23:59:59", locale) for locale in ("C", "th_TH.utf8", "my_MM")]
+        for when, locale in cases:
+            if True:
+                with self.subTest(locale=locale, when=when):
+                    env = dict(os.environ, LC_ALL=locale, TZ="UTC")
+                    faked = ["faketime", when]
+                    expected = subprocess.run(faked + ["date", "+%x"], env=env,
+                                              capture_output=True, check=True).stdout
+                    expected = expected.rstrip(b"\n")
+                    result = subprocess.run(faked + [BINARY, "-q", "-o", os.devnull,
+                                                     "-s", "-"],
+                                            cwd=self.folder, env=env, capture_output=True,
+                                            timeout=60)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    first = result.stdout.split(b"\r\n")[0]
+                    self.assertEqual(first, b"TSCA DATA RUN ON " + unpadded(expected))
+
+
+def unpadded(date):
+    """`date` with the blank that pads a one-digit day dropped."""
+    words = date.split(b" ")
+    return b" ".join(w for w in words if w) if b"  " in date or date.startswith(b" ") else date
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__, "-v"])
