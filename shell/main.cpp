@@ -9,6 +9,7 @@ int main(int /*argc*/, char* argv[]) {
   tsca::ReserveStandardStreams();
   tsca::StartupRegionalSettings();
   if (!vcl::DisplayAvailable()) return RunWithoutWindow();
+  vcl::RunWithoutWindowIfStartFails(RunWithoutWindow);
   vcl::TApplication application(argv[0]);
   application.CreateForm(Form1);
   return application.Run();

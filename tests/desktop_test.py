@@ -7,7 +7,7 @@ import time
 import unittest
 
 import support
-from xserver import SCREEN, SilentDisplay, XServer, wait_for
+from xserver import SCREEN, MapWatch, OneShotDisplay, SilentDisplay, XServer, wait_for
 
 TSCA = os.environ["TSCA"]
 CLOSE_WINDOW = os.environ["TSCA_CLOSE_WINDOW"]
@@ -35,8 +35,11 @@ class DesktopTests:
 
     def test_converts_and_exits_by_itself(self):
         self.put_sample()
+        watch = MapWatch(self.server.env)
         process = self.start()
         self.assertEqual(process.wait(timeout=30), 0)
+        # The same files come from a windowless run: only the map tells.
+        self.assertTrue(watch.mapped_sizes(), "no window was shown")
         self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
                          SUMMARY_LINES)
@@ -101,6 +104,12 @@ class WithoutDisplay(support.ScratchTest):
             (None, "wayland;xcb"),   # no platform of the list can start
             (silent.display, "xcb"),
             (None, "no-such-platform"),
+            # Platforms that start but show nothing anybody could see, and a
+            # frame buffer that is not there.
+            (None, "offscreen"),
+            (None, "minimal"),
+            (None, "linuxfb"),
+            (None, "offscreen;xcb"),
         ]
         for display, platform in environments:
             with self.subTest(display=display, platform=platform):
@@ -121,6 +130,32 @@ class WithoutDisplay(support.ScratchTest):
                 result = self.run_windowless(display, platform)
                 self.assertEqual((result.returncode, result.stderr),
                                  (1, b"tsca: tsca.hpj: I/O error 21.\n"))
+
+    def test_display_gone_at_the_real_start(self):
+        # The check's connection reaches Xvfb; the program's own is refused,
+        # and Qt gives up: the run goes on without a window, once.
+        server = XServer(False)
+        self.addCleanup(server.stop)
+        server.start()
+        for broken in (False, True):
+            with self.subTest(failure=broken):
+                self.new_folder()
+                self.put_sample()
+                if broken:
+                    self.path("tsca.hpj").mkdir()
+                display = OneShotDisplay(server)
+                self.addCleanup(display.close)
+                env = {k: v for k, v in os.environ.items()
+                       if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+                env.update(DISPLAY=display.display, TSCA_DISPLAY_PROBE_MS="60000")
+                result = self.run_in_folder([TSCA], env=env)
+                if broken:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertTrue(result.stderr.endswith(b"tsca: tsca.hpj: I/O error 21.\n"),
+                                    result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
 
     def test_closed_standard_streams(self):
         self.put_sample()

@@ -4,6 +4,7 @@ find, measure and close windows on it."""
 import os
 import socket
 import subprocess
+import threading
 import time
 
 SCREEN = (1024, 768)
@@ -38,6 +39,89 @@ class SilentDisplay:
         self.socket.close()
 
 
+class OneShotDisplay:
+    """A display on the loopback address that passes the first connection
+    on to a real X server and refuses every later one: a display that
+    answers tsca's check and is gone when the program itself starts."""
+
+    def __init__(self, server):
+        self.target = f"/tmp/.X11-unix/X{server.display.lstrip(':')}"
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        for number in range(250, 350):
+            try:
+                self.socket.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        self.socket.listen(8)
+        self.display = f"127.0.0.1:{number}"
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        first = True
+        while True:
+            try:
+                client, _ = self.socket.accept()
+            except OSError:
+                return
+            if not first:
+                client.close()
+                continue
+            first = False
+            upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            upstream.connect(self.target)
+            for a, b in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self._pump, args=(a, b), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while data := source.recv(65536):
+                sink.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for end in (source, sink):
+                try:
+                    end.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+    def close(self):
+        self.socket.close()
+
+
+class MapWatch:
+    """Records the windows mapped on a display from now on, with their
+    sizes, so that a test can tell a window appeared even after it closed."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # xev gives no sign that it listens; it selects its events at once.
+        time.sleep(1.0)
+
+    def mapped_sizes(self):
+        """Stops watching; the sizes (width, height) of the windows mapped."""
+        self.process.terminate()
+        output = self.process.communicate(timeout=30)[0].decode()
+        sizes, mapped = {}, []
+
+        def last_window(words):
+            return words[len(words) - words[::-1].index("window")]
+
+        for event in output.split("\n\n"):
+            words = event.replace(",", " ").split()
+            if event.startswith("CreateNotify") and "width" in words:
+                sizes[last_window(words)] = (int(words[words.index("width") + 1]),
+                                             int(words[words.index("height") + 1]))
+            elif event.startswith("MapNotify"):
+                mapped.append(last_window(words))
+        return [sizes[w] for w in mapped if w in sizes]
+
+
 class XServer:
     """An Xvfb of its own, on the display number it picks itself. Create it,
     register stop() for clean-up, then start(): whatever start() got going
@@ -64,7 +148,9 @@ class XServer:
         if not number:
             raise AssertionError("Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # However loaded the machine, the display check must not give up on
+        # a server that is there: the tests rely on seeing the window.
+        self.env = dict(os.environ, DISPLAY=self.display, TSCA_DISPLAY_PROBE_MS="60000")
         self.env.pop("QT_QPA_PLATFORM", None)
         if self.want_window_manager:
             self.window_manager = subprocess.Popen(
