@@ -1,7 +1,9 @@
-// libFuzzer target over the whole conversion of arbitrary bytes. The output
-// is checked against a deliberately simple byte-at-a-time converter kept
-// here, so the optimised reader and export are tested against code that
-// shares nothing with them.
+// libFuzzer target over the whole conversion of arbitrary bytes. The first
+// byte chooses the run's options (the library format, the end records, the
+// line report); the rest is the listing. Every output is checked against a
+// deliberately simple byte-at-a-time converter kept here, so the optimised
+// reader, export and report are tested against code that shares nothing
+// with them.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,9 +20,16 @@
 
 namespace {
 
+struct Options {
+  bool jcamp;
+  bool end_records;
+  bool report;
+};
+
 struct Expected {
   std::vector<std::string> lines;
   std::string library;
+  std::string report = "line\treason\tregistry number\tname\n";
   tsca::RunTally tally;
 };
 
@@ -48,45 +57,118 @@ bool Blank(const std::string& text) {
   return true;
 }
 
-Expected SimpleConversion(const std::uint8_t* data, std::size_t size) {
+std::string SimpleTrim(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.substr(first, last - first);
+}
+
+// A JCAMP-DX value with a blank put between every two "$" in a row.
+std::string Uncommented(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '$') out += ' ';
+  }
+  return out;
+}
+
+std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
+                       const std::string& formula) {
+  const std::string n = SimpleTrim(name), f = SimpleTrim(formula), r = SimpleTrim(rn);
+  std::string title = !n.empty() ? n : !r.empty() ? "CAS " + r : !f.empty() ? f : "";
+  title = title.empty() ? "unnamed substance" : Uncommented(title);
+  return "##TITLE=" + title +
+         "\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
+         "##BLOCK_ID=" + std::to_string(number) +
+         "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n"
+         "##CAS NAME=" + Uncommented(n) + "\r\n##MOLFORM=" + Uncommented(f) +
+         "\r\n##CAS REGISTRY NO=" + Uncommented(r) +
+         "\r\n##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
+         "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
+}
+
+void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
+               const std::string& name) {
+  expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" + rn +
+                     "\t" + name + "\n";
+}
+
+Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Options& options) {
   Expected expected;
   std::size_t i = 0;
   while (i < size && data[i] != 26) {
     std::string line;
+    std::size_t dropped = 0;
     while (i < size && data[i] != 26 && data[i] != 10) {
       if (data[i] >= 32 && data[i] <= 126) line += static_cast<char>(data[i]);
+      else ++dropped;
       ++i;
     }
-    if (i < size && data[i] == 10) ++i;
+    if (i < size && data[i] == 10) {
+      if (i > 0 && data[i - 1] == 13 && dropped > 0) --dropped;
+      ++i;
+    }
     expected.lines.push_back(line);
     ++expected.tally.examined;
+    const long long rn = SimplePosition("RN:", line), in = SimplePosition("IN:", line),
+                    sn = SimplePosition("SN:", line), mf = SimplePosition("MF:", line),
+                    uv = SimplePosition("UV:", line);
+    const std::string registry_number = SimpleSubstring(line, rn + 4, in - rn - 4);
+    const std::string name = SimpleSubstring(line, in + 4, sn - in - 4);
     if (SimplePosition("MF: (", line)) {
       ++expected.tally.polymers;
+      ReportRow(expected, "polymer", registry_number, name);
       continue;
     }
     if (SimplePosition("Unspecified", line)) {
       ++expected.tally.unspecified;
+      ReportRow(expected, "unspecified", registry_number, name);
       continue;
     }
-    const long long rn = SimplePosition("RN:", line), in = SimplePosition("IN:", line),
-                    sn = SimplePosition("SN:", line), mf = SimplePosition("MF:", line),
-                    uv = SimplePosition("UV:", line);
     std::string formula = SimpleSubstring(line, mf + 4, uv - mf - 4);
-    if (Blank(formula)) continue;
+    if (Blank(formula)) {
+      ++expected.tally.no_formula;
+      ReportRow(expected, "no formula", registry_number, name);
+      continue;
+    }
     if (long long dot = SimplePosition(".", formula)) {
       formula = SimpleSubstring(formula, 1, dot - 1);
       ++expected.tally.complex;
     }
     ++expected.tally.exported;
+    std::string remarks;
+    for (const auto& [bad, remark] :
+         {std::pair{SimpleTrim(name).empty(), "empty name"},
+          std::pair{SimpleTrim(registry_number).empty(), "empty registry number"},
+          std::pair{SimpleTrim(formula).empty(), "empty formula"},
+          std::pair{dropped > 0, "bytes dropped"},
+          std::pair{SimplePosition("$$", registry_number + "\n" + name + "\n" + formula) > 0,
+                    "$$ in a field"}})
+      if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
+    if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name);
+    if (options.jcamp) {
+      expected.library += JcampBlock(expected.tally.exported, registry_number, name, formula);
+      continue;
+    }
     expected.library +=
         "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
         "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
-        "##NAMES=\r\n##CAS NAME=" + SimpleSubstring(line, in + 4, sn - in - 4) +
+        "##NAMES=\r\n##CAS NAME=" + name +
         "\r\n##MOLFORM=" + formula +
-        "\r\n##CAS REGISTRY NO=" + SimpleSubstring(line, rn + 4, in - rn - 4) +
+        "\r\n##CAS REGISTRY NO=" + registry_number +
         "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
         "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
         "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
+    if (options.end_records) expected.library += "##END=\r\n";
+  }
+  if (options.jcamp) {
+    char count[32];
+    std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
+    expected.library = "##TITLE=TSCA inventory library\r\n##JCAMP-DX=4.24\r\n"
+                       "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
+                       expected.library + "##END=\r\n";
   }
   return expected;
 }
@@ -108,13 +190,13 @@ std::string ReadBack(int fd) {
   return bytes;
 }
 
-// The library is exactly `entries` blocks of sixteen CR LF lines, each
-// opening with the title line.
-bool WholeEntries(const std::string& library, std::int64_t entries) {
+// The library is exactly `entries` blocks of sixteen CR LF lines (seventeen
+// with end records), each opening with the title line.
+bool WholeEntries(const std::string& library, std::int64_t entries, bool end_records) {
   std::size_t at = 0;
   for (std::int64_t e = 0; e < entries; ++e) {
     if (library.compare(at, 31, "##TITLE=Library Entry 1 in TSCA") != 0) return false;
-    for (int line = 0; line < 16; ++line) {
+    for (int line = 0; line < (end_records ? 17 : 16); ++line) {
       std::size_t end = library.find("\r\n", at);
       if (end == std::string::npos) return false;
       at = end + 2;
@@ -126,10 +208,17 @@ bool WholeEntries(const std::string& library, std::int64_t entries) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::uint8_t choice = size > 0 ? data[0] : 0;
+  if (size > 0) {
+    ++data;
+    --size;
+  }
+  const Options chosen{(choice & 1) != 0, (choice & 2) != 0, (choice & 4) != 0};
   const int listing = memfd_create("listing", 0);
   const int library = memfd_create("library", 0);
   const int summary = memfd_create("summary", 0);
-  Check(listing >= 0 && library >= 0 && summary >= 0, "memfd_create");
+  const int report = memfd_create("report", 0);
+  Check(listing >= 0 && library >= 0 && summary >= 0 && report >= 0, "memfd_create");
   for (std::size_t done = 0; done < size;) {
     ssize_t put = write(listing, data + done, size - done);
     Check(put > 0, "write listing");
@@ -140,22 +229,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.listing = Path(listing);
   options.library = Path(library);
   options.summary = Path(summary);
-  tsca::RunResult report;
-  Check(tsca::RunConversion(options, &report) == tsca::RunOutcome::Finished, "finished");
+  options.format = chosen.jcamp ? tsca::LibraryFormat::kJcamp : tsca::LibraryFormat::kHpj;
+  options.end_records = chosen.end_records;
+  if (chosen.report) options.line_report = Path(report);
+  tsca::RunResult result;
+  Check(tsca::RunConversion(options, &result) == tsca::RunOutcome::Finished, "finished");
 
-  const tsca::RunTally& t = report.tally;
-  Check(t.polymers + t.unspecified + t.exported <= t.examined, "kinds within examined");
+  const tsca::RunTally& t = result.tally;
+  Check(t.polymers + t.unspecified + t.exported + t.no_formula == t.examined,
+        "every line of one kind");
   Check(t.complex <= t.exported, "complex within exported");
   const std::string written = ReadBack(library);
-  Check(WholeEntries(written, t.exported), "library of whole entries");
-  Check(ReadBack(summary) == report.summary, "summary file");
+  if (!chosen.jcamp)
+    Check(WholeEntries(written, t.exported, chosen.end_records), "library of whole entries");
+  Check(ReadBack(summary) == result.summary, "summary file");
 
-  const Expected expected = SimpleConversion(data, size);
+  const Expected expected = SimpleConversion(data, size, chosen);
   Check(written == expected.library, "library equals the simple converter's");
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
             t.unspecified == expected.tally.unspecified &&
-            t.exported == expected.tally.exported && t.complex == expected.tally.complex,
+            t.exported == expected.tally.exported && t.complex == expected.tally.complex &&
+            t.no_formula == expected.tally.no_formula,
         "counts equal the simple converter's");
+  if (chosen.report) Check(ReadBack(report) == expected.report, "report equals the simple one");
 
   // The run's buffers are larger than most inputs; read the same bytes again
   // through a tiny buffer so that lines also cross refills.
@@ -170,5 +266,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   close(listing);
   close(library);
   close(summary);
+  close(report);
   return 0;
 }
