@@ -48,8 +48,9 @@ class JcampReaderTest(support.ScratchTest):
 
 def expected_spectra(hpj):
     """What a reader should find in the standard library written for the same
-    listing as the entries `hpj`: each entry's fields trimmed, its title, and
-    the one peak."""
+    listing as the entries `hpj`: each entry's fields trimmed and the one
+    peak. The titles are left out here (see without_titles) and checked
+    against literal ones in test_titles_and_comment_marks."""
     spectra = []
     for entry in hpj.split(b"##TITLE=")[1:]:
         fields = {}
@@ -58,9 +59,12 @@ def expected_spectra(hpj):
             fields[label] = value.decode("latin-1").strip()
         name, formula = fields[b"##CAS NAME"], fields[b"##MOLFORM"]
         registry = fields[b"##CAS REGISTRY NO"]
-        title = name or (f"CAS {registry}" if registry else formula)
-        spectra.append("\t".join(["spectrum", title, name, formula, registry, "2.0,1000.0"]))
+        spectra.append("\t".join(["spectrum", name, formula, registry, "2.0,1000.0"]))
     return spectra
+
+
+def without_titles(spectra):
+    return ["\t".join(row.split("\t")[:1] + row.split("\t")[2:]) for row in spectra]
 
 
 class StrictReaderTest(support.ScratchTest):
@@ -91,9 +95,9 @@ class StrictReaderTest(support.ScratchTest):
                        cwd=self.folder, check=True)
         expected = expected_spectra(self.path("entries.hpj").read_bytes())
         spectra, log = self.jspecview("library.jdx")
-        self.assertEqual(spectra, expected)
+        self.assertEqual(without_titles(spectra), expected)
         self.assertEqual(log, "log\t", "JSpecView reported problems")
-        self.assertEqual(self.jcampconverter("library.jdx"), expected)
+        self.assertEqual(without_titles(self.jcampconverter("library.jdx")), expected)
         return len(expected)
 
     def test_sample_listing(self):
@@ -104,6 +108,29 @@ class StrictReaderTest(support.ScratchTest):
         subprocess.run([sys.executable, str(GENERATOR), "3000", "generated.dat"],
                        cwd=self.folder, check=True)
         self.assertGreater(self.check_listing("generated.dat"), 1000)
+
+    def test_titles_and_comment_marks(self):
+        # A title is never empty; "$$", which readers take for the start of
+        # a comment, is written so that they keep the whole value.
+        self.path("titles.dat").write_bytes(
+            b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:\n"
+            b"RN: 64-17-5 IN: SN: MF: C2H6O UV:\n"
+            b"IN: SN: MF: H2O UV:\n"
+            b"RN: IN: SN: MF: . UV:\n"
+            b"RN: 7732-18-5 IN: a$$b SN: MF: C$$H UV:\n")
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "titles.jdx",
+                        "titles.dat"], cwd=self.folder, check=True)
+        expected = [
+            "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0",
+            "spectrum\tCAS 64-17-5\t\tC2H6O\t64-17-5\t2.0,1000.0",
+            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0",
+            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0",
+            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0",
+        ]
+        spectra, log = self.jspecview("titles.jdx")
+        self.assertEqual(spectra, expected)
+        self.assertEqual(log, "log\t")
+        self.assertEqual(self.jcampconverter("titles.jdx"), expected)
 
     def test_standard_output_is_plain_concatenation(self):
         self.put_sample()

@@ -63,6 +63,29 @@ class ConverterTest(support.ScratchTest):
         result = self.convert("-s", "-")
         self.assertEqual(support.summary_without_date(result.stdout), SUMMARY_LINES)
 
+    def test_standard_output_is_appended_to_where_it_stands(self):
+        # Never emptied or written at an offset. (The same file named as an
+        # output is written through standard output as on Linux; Wine cannot
+        # show it, since it gives an inherited handle no volume serial.)
+        header = b"what the file held before\r\n"
+        for arguments in (["-o", "-"], ["-s", "-", "-o", "NUL"]):
+            with self.subTest(arguments=arguments):
+                self.new_folder()
+                self.put_sample()
+                self.path("out.hpj").write_bytes(header)
+                with open(self.path("out.hpj"), "ab") as out:
+                    result = subprocess.run([WINE, TSCA_CONVERT, *arguments], cwd=self.folder,
+                                            stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=subprocess.PIPE, timeout=120, env=wine_env())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                written = self.path("out.hpj").read_bytes()
+                self.assertTrue(written.startswith(header), written[:60])
+                if arguments[0] == "-o":
+                    self.assertEqual(written, header + support.GOLDEN_LIBRARY)
+                else:
+                    self.assertEqual(support.summary_without_date(written[len(header):]),
+                                     SUMMARY_LINES)
+
     def test_unicode_paths(self):
         self.put_sample("Ünïcødé listing.dat")
         result = self.convert("Ünïcødé listing.dat", "-o", "库.hpj", "-s", "Σ.txt", "-q")
