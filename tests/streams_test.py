@@ -232,8 +232,11 @@ class StreamsTest(support.ScratchTest):
         for when, locale in cases:
             if True:
                 with self.subTest(locale=locale, when=when):
-                    env = dict(os.environ, LC_ALL=locale, TZ="UTC")
-                    faked = ["faketime", when]
+                    # faketime comes in by LD_PRELOAD, before a sanitizer's runtime.
+                    asan = os.environ.get("ASAN_OPTIONS", "")
+                    env = dict(os.environ, LC_ALL=locale, TZ="UTC",
+                               ASAN_OPTIONS=f"{asan}:verify_asan_link_order=0".lstrip(":"))
+                    faked = ["faketime", "-f", when]  # a stopped clock
                     expected = subprocess.run(faked + ["date", "+%x"], env=env,
                                               capture_output=True, check=True).stdout
                     expected = expected.rstrip(b"\n")
