@@ -3,6 +3,7 @@
 #ifndef TSCA_CLI_CONSOLE_H_
 #define TSCA_CLI_CONSOLE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,10 @@
 namespace tsca_cli {
 
 // The program's arguments, argv[0] first, in UTF-8: on Windows read from
-// the wide command line, so that a path in any script survives.
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// the wide command line, so that a path in any script survives. Empty when
+// an argument cannot be written in UTF-8 (an unpaired surrogate), which
+// would otherwise name another file.
+std::optional<std::vector<std::string>> Utf8Arguments(int argc, char** argv);
 
 // `text`, whose lines end in LF or CR LF, with the platform's line ends:
 // LF on POSIX, CR LF on Windows.

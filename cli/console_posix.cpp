@@ -2,7 +2,7 @@
 
 namespace tsca_cli {
 
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+std::optional<std::vector<std::string>> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 

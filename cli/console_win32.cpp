@@ -2,21 +2,22 @@
 #include <shellapi.h>
 
 #include "cli/console.h"
+#include "conversion/wide_text.h"
 
 namespace tsca_cli {
 
-std::vector<std::string> Utf8Arguments(int, char**) {
+std::optional<std::vector<std::string>> Utf8Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; wide && i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-    argument.pop_back();
-    arguments.push_back(argument);
+  bool convertible = true;
+  for (int i = 0; wide && i < count && convertible; ++i) {
+    std::optional<std::string> argument = tsca::Utf8FromWide(wide[i]);
+    convertible = argument.has_value();
+    if (argument) arguments.push_back(std::move(*argument));
   }
   LocalFree(wide);
+  if (!convertible) return std::nullopt;
   return arguments;
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "cli/console.h"
@@ -268,7 +268,9 @@ int main(int argc, char** argv) {
   tsca::ReserveStandardStreams();
   tsca::StartupRegionalSettings();
   Invocation invocation;
-  if (int status = ParseArguments(tsca_cli::Utf8Arguments(argc, argv), invocation)) return status;
+  std::optional<std::vector<std::string>> arguments = tsca_cli::Utf8Arguments(argc, argv);
+  if (!arguments) return UsageError("an argument is not valid Unicode");
+  if (int status = ParseArguments(std::move(*arguments), invocation)) return status;
   try {
     if (invocation.print_only) {
       Print(invocation.print_only);

@@ -31,12 +31,6 @@ constexpr std::string_view kEndRecord = "##END=\r\n";
 
 }  // namespace
 
-std::int64_t Position(std::string_view needle, std::string_view text) {
-  if (text.empty()) return 0;
-  std::size_t at = text.find(needle);
-  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-}
-
 std::string_view Substring(std::string_view text, std::int64_t start,
                            std::int64_t count) {
   const auto size = static_cast<std::int64_t>(text.size());
@@ -89,10 +83,6 @@ LineLabels ScanLabels(std::string_view line) {
   return labels;
 }
 
-LibraryEntry PrepareLibraryEntry(std::string_view line) {
-  return PrepareLibraryEntry(line, ScanLabels(line));
-}
-
 LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels) {
   const LineLabels& l = labels;
   LibraryEntry entry;
@@ -114,7 +104,7 @@ LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels
 
 ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
                                 bool end_records) {
-  return WriteLibraryEntry(PrepareLibraryEntry(line), library, end_records);
+  return WriteLibraryEntry(PrepareLibraryEntry(line, ScanLabels(line)), library, end_records);
 }
 
 ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library,

@@ -18,10 +18,6 @@ namespace tsca {
 
 enum class ExportResult { NotExported, Exported, ExportedComplex };
 
-// The 1-based position of the first occurrence of `needle` in `text`; 0 when
-// it does not occur or `text` is empty.
-std::int64_t Position(std::string_view needle, std::string_view text);
-
 // The characters `start` to `start + count - 1` (1-based) of `text`. A start
 // below 1 is raised to 1 without changing `count`; a start past the end or a
 // negative count gives the empty string; a count past the end is cut there.
@@ -58,7 +54,6 @@ struct LibraryEntry {
 // Cuts the fields out of `line`, whose labels are `labels`; result is
 // NotExported when the formula is blank, ExportedComplex when it held a ".".
 LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels);
-LibraryEntry PrepareLibraryEntry(std::string_view line);
 
 // Writes the sixteen-line entry for `entry` to `library`, or nothing when it
 // is NotExported, and gives its result. With `end_records` an "##END=" line

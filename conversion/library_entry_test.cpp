@@ -7,6 +7,15 @@
 namespace tsca {
 namespace {
 
+// The position() of the text operations, as plainly as it can be written:
+// the oracle that ScanLabels' one pass must agree with. 1-based; 0 when
+// `needle` does not occur or `text` is empty.
+std::int64_t Position(std::string_view needle, std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t at = text.find(needle);
+  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
 TEST(TextOperationsTest, Position) {
   EXPECT_EQ(Position("RN:", "RN: 50-00-0"), 1);
   EXPECT_EQ(Position("IN:", "xxIN:IN:"), 3);
@@ -87,7 +96,7 @@ TEST(LibraryEntryTest, FieldsAndResults) {
        "a ", "C ", R::Exported},
   };
   for (const auto& c : kCases) {
-    const LibraryEntry entry = PrepareLibraryEntry(c.line);
+    const LibraryEntry entry = PrepareLibraryEntry(c.line, ScanLabels(c.line));
     EXPECT_EQ(entry.registry_number, c.registry_number) << c.what;
     EXPECT_EQ(entry.name, c.name) << c.what;
     EXPECT_EQ(entry.formula, c.formula) << c.what;

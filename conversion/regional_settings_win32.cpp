@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conversion/regional_settings.h"
+#include "conversion/wide_text.h"
 
 namespace tsca {
 namespace {
@@ -48,10 +49,9 @@ RegionalSettings ReadSettings(const wchar_t* locale) {
 }  // namespace
 
 std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name) {
-  std::wstring name;
-  for (const char* c = locale_name; *c; ++c) name.push_back(static_cast<unsigned char>(*c));
-  if (!IsValidLocaleName(name.c_str())) return std::nullopt;
-  return ReadSettings(name.c_str());
+  const std::optional<std::wstring> name = WideFromUtf8(locale_name);
+  if (!name || !IsValidLocaleName(name->c_str())) return std::nullopt;
+  return ReadSettings(name->c_str());
 }
 
 const RegionalSettings& StartupRegionalSettings() {

@@ -18,7 +18,10 @@
 
 namespace {
 
-const char* program_path = "tsca";
+// As the program would be started on Windows, so that the title's rule
+// shows: the file name without folder, cut at its first ".", the letters
+// after the first in lower case.
+const char* const program_path = "C:\\Tools\\TSCA.EXE";
 
 QString SampleListing() {
   return qEnvironmentVariable("TSCA_SOURCE_DIR") + "/examples/tscainv.dat";
@@ -52,6 +55,19 @@ void DismissBoxes(ShownBox& shown, QObject* context) {
 }
 
 QWidget* Window(vcl::TForm* form) { return form->native().widget.get(); }
+
+// Counts the activations the platform delivers to a window.
+class ActivationCounter : public QObject {
+ public:
+  explicit ActivationCounter(QWidget* window) { window->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -103,33 +119,48 @@ class TForm1Test : public QObject {
     DismissBoxes(shown, Window(Form1));
 
     bool open_after_box = false;
+    bool reactivated = false;
     bool reran = false;
     // Once the box is gone: clear the fault, activate the window anew, and
-    // see that the run does not happen again; then close as a user would.
+    // once that activation has been seen, and the loop has handled what it
+    // would have posted, see that the run did not happen again; then close
+    // as a user would.
+    ActivationCounter activations(Window(Form1));
     auto* step = new QTimer(Window(Form1));
     QObject::connect(step, &QTimer::timeout, [&] {
       if (shown.count == 0) return;
       step->stop();
       open_after_box = Window(Form1)->isVisible();
       QDir(".").rmdir("tsca.hpj");
+      const int before = activations.count;
       Window(Form1)->hide();
       Window(Form1)->show();
       Window(Form1)->activateWindow();
-      QTimer::singleShot(300, Window(Form1), [&] {
-        reran = QFile::exists("tsca.hpj");
-        Form1->Close();
+      auto* watch = new QTimer(Window(Form1));
+      QObject::connect(watch, &QTimer::timeout, [&, watch, before] {
+        if (activations.count == before) return;
+        watch->stop();
+        reactivated = true;
+        QTimer::singleShot(0, Window(Form1), [&] {
+          QTimer::singleShot(0, Window(Form1), [&] {
+            reran = QFile::exists("tsca.hpj");
+            Form1->Close();
+          });
+        });
       });
+      watch->start(10);
     });
     step->start(20);
 
     QCOMPARE(application.Run(), 1);
     QCOMPARE(shown.count, 1);
-    QCOMPARE(shown.title, QString::fromStdString(vcl::ApplicationTitle(program_path)));
+    QCOMPARE(shown.title, QString("Tsca"));
     QCOMPARE(shown.text, QString("I/O error 21."));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, 1);
     QVERIFY(shown.ok_button);
     QVERIFY(open_after_box);
+    QVERIFY(reactivated);
     QVERIFY(!reran);
   }
 
@@ -166,7 +197,6 @@ class TForm1Test : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  program_path = argv[0];
   TForm1Test test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -112,14 +112,17 @@ class CliTest(support.ScratchTest):
 
     def test_json_summary(self):
         self.put_sample()
+        # Read before and after, so that a run across midnight passes.
+        before = datetime.date.today()
         result = self.convert("--json", "--summary", "run.txt")
+        after = datetime.date.today()
         self.assertEqual(result.returncode, 0, result.stderr)
         figures = json.loads(result.stdout)
         self.assertEqual(figures, {
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
             "not_exported_no_formula": 5, "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
-        self.assertEqual(datetime.date.fromisoformat(figures["date"]), datetime.date.today())
+        self.assertIn(datetime.date.fromisoformat(figures["date"]), (before, after))
         # The summary file keeps its six lines.
         self.assertEqual(support.summary_without_date(self.path("run.txt").read_bytes()),
                          SUMMARY_LINES)

@@ -33,9 +33,17 @@ opens_from_file_manager() {  # PREFIX FOLDER: gio open on FOLDER/tscainv.dat
     XDG_DATA_DIRS="$1/share:/usr/share" XDG_DATA_HOME="$scratch/data-home" \
       PATH="$1/bin:$PATH" xvfb-run -a sh -c '
         gio open "$0/tscainv.dat" || exit 1
-        # gio hands the file to the program and returns; wait for the run.
+        # gio hands the file to the program and returns; wait for the run,
+        # by the tsca working in this folder, not any tsca of the machine.
+        folder=$(cd "$0" && pwd -P)
+        running() {
+          for pid in $(pgrep -x tsca); do
+            [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] && return 0
+          done
+          return 1
+        }
         for _ in $(seq 300); do
-          [ -s "$0/tsca.txt" ] && ! pgrep -x tsca >/dev/null && exit 0
+          [ -s "$0/tsca.txt" ] && ! running && exit 0
           sleep 0.1
         done
         exit 1' "$2" &&

@@ -147,20 +147,22 @@ class ConverterTest(support.ScratchTest):
         self.assertTrue(seen, "no limit gave Too many open files")
 
     def test_dates_follow_the_regional_settings(self):
-        today = datetime.date.today()
-        cases = [
-            ("C", f"{today.month}/{today.day}/{today.year}"),
-            ("de_DE.UTF-8", f"{today.day}.{today.month}.{today.year}"),
-            ("en_GB.UTF-8", f"{today.day:02}/{today.month:02}/{today.year}"),
+        forms = [
+            ("C", lambda d: f"{d.month}/{d.day}/{d.year}"),
+            ("de_DE.UTF-8", lambda d: f"{d.day}.{d.month}.{d.year}"),
+            ("en_GB.UTF-8", lambda d: f"{d.day:02}/{d.month:02}/{d.year}"),
         ]
-        for locale, date in cases:
+        for locale, form in forms:
             with self.subTest(locale=locale):
                 self.new_folder()
                 self.put_sample()
+                # Read before and after, so that a run across midnight passes.
+                before = datetime.date.today()
                 result = self.convert("-q", env=wine_env(LC_ALL=locale))
+                after = datetime.date.today()
                 self.assertEqual(result.returncode, 0, result.stderr)
                 first = self.path("tsca.txt").read_bytes().split(b"\r\n")[0]
-                self.assertEqual(first.decode(), "TSCA DATA RUN ON " + date)
+                self.assertIn(first.decode(), {"TSCA DATA RUN ON " + form(d) for d in (before, after)})
 
     def test_usage(self):
         result = self.convert("--version")

@@ -1,7 +1,6 @@
 #include "shell/vcl/application.h"
 
-#include <new>
-
+#include "conversion/io_failure.h"
 #include "shell/vcl/form.h"
 
 namespace vcl {
@@ -22,6 +21,12 @@ void TApplication::AddForm(TForm* form, std::function<void()> release) {
   release_forms_.push_back(std::move(release));
 }
 
+void TApplication::ReleaseForms() {
+  for (auto release = release_forms_.rbegin(); release != release_forms_.rend(); ++release)
+    (*release)();
+  release_forms_.clear();
+}
+
 int TApplication::Run() {
   exception_shown_ = false;
   RunLoop();
@@ -30,8 +35,7 @@ int TApplication::Run() {
 
 void TApplication::ShowException(const std::exception& error) {
   exception_shown_ = true;
-  const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-  ShowErrorBox(std::string(out_of_memory ? "Out of memory" : error.what()) + ".");
+  ShowErrorBox(tsca::FailureMessage(error) + ".");
 }
 
 }  // namespace vcl

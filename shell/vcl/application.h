@@ -50,7 +50,7 @@ class TApplication {
   // first ".", every letter after the first in lower case.
   const std::string& Title() const { return title_; }
 
-  // Shows `error`'s message ("Out of memory" for std::bad_alloc) followed by
+  // Shows `error`'s message (tsca::FailureMessage) followed by
   // "." in a box owned by the application: the title, the error icon, one
   // OK button; the application's forms are disabled meanwhile. Returns when
   // the user has closed it.
@@ -65,6 +65,8 @@ class TApplication {
 
  private:
   void AddForm(TForm* form, std::function<void()> release);
+  // Destroys the forms, the last created first; for the destructor.
+  void ReleaseForms();
   // The platform's part of Run and of ShowException.
   void RunLoop();
   void ShowErrorBox(const std::string& text);

@@ -1,5 +1,6 @@
 #include "shell/vcl/form.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "shell/vcl/application.h"
@@ -14,6 +15,15 @@ void TForm::WindowActivated() {
   // From the loop, not from inside the activation: a close made there can
   // be lost on some platforms.
   Post([this] { DispatchActivate(); });
+}
+
+int CentredStart(int screen, int outer) { return std::max(0, (screen - outer) / 2); }
+
+TPanel* TForm::FindPanel(const std::string& name) {
+  std::unique_ptr<TPanel> panel = MakePanel(name);
+  if (!panel) return nullptr;
+  panels_.push_back(std::move(panel));
+  return panels_.back().get();
 }
 
 void TForm::DispatchActivate() {

@@ -52,6 +52,9 @@ class TForm : public TObject {
   TPanel* FindPanel(const std::string& name);
 
  private:
+  // The platform's part of FindPanel: a new panel object for the control of
+  // that name, or null.
+  std::unique_ptr<TPanel> MakePanel(const std::string& name);
   // Runs `task` from the event loop, once the current event is done.
   void Post(std::function<void()> task);
   void DispatchActivate();
@@ -59,6 +62,10 @@ class TForm : public TObject {
   std::unique_ptr<Native> native_;
   std::vector<std::unique_ptr<TPanel>> panels_;
 };
+
+// Where a window `outer` wide (or high), frame included, starts to stand
+// centred on a screen `screen` wide (or high); never off its left or top.
+int CentredStart(int screen, int outer);
 
 }  // namespace vcl
 

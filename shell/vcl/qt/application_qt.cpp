@@ -22,8 +22,7 @@ TApplication::TApplication(const char* program)
 }
 
 TApplication::~TApplication() {
-  for (auto release = release_forms_.rbegin(); release != release_forms_.rend(); ++release)
-    (*release)();
+  ReleaseForms();
   if (Application == this) Application = nullptr;
 }
 

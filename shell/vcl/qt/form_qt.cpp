@@ -54,8 +54,8 @@ void FormWidget::PlaceOnScreen() {
   placed_ = true;
   if (!outer_size_.isValid()) outer_size_ = size();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  outer_position_ = QPoint(std::max(0, (screen.width() - outer_size_.width()) / 2),
-                           std::max(0, (screen.height() - outer_size_.height()) / 2));
+  outer_position_ = QPoint(CentredStart(screen.width(), outer_size_.width()),
+                           CentredStart(screen.height(), outer_size_.height()));
   setGeometry(QRect(outer_position_, outer_size_));
 }
 
@@ -108,11 +108,10 @@ void TForm::Close() { native_->widget->close(); }
 
 std::string TForm::Caption() const { return native_->widget->windowTitle().toStdString(); }
 
-TPanel* TForm::FindPanel(const std::string& name) {
+std::unique_ptr<TPanel> TForm::MakePanel(const std::string& name) {
   auto* widget = native_->widget->findChild<qt::PanelWidget*>(QString::fromStdString(name));
   if (!widget) return nullptr;
-  panels_.push_back(std::make_unique<TPanel>(std::make_unique<TPanel::Native>(TPanel::Native{widget})));
-  return panels_.back().get();
+  return std::make_unique<TPanel>(std::make_unique<TPanel::Native>(TPanel::Native{widget}));
 }
 
 void TForm::Post(std::function<void()> task) {

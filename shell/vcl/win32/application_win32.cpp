@@ -11,13 +11,9 @@ constexpr wchar_t kApplicationClass[] = L"TscaApplication";
 std::string ExecutablePath(const char* program) {
   std::vector<wchar_t> path(32768);
   const DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (size == 0 || size == path.size()) return program ? program : "";
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(size), nullptr,
-                                        0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(size), utf8.data(), bytes,
-                      nullptr, nullptr);
-  return utf8;
+  const std::string fallback = program ? program : "";
+  if (size == 0 || size == path.size()) return fallback;
+  return tsca::Utf8FromWide(std::wstring_view(path.data(), size)).value_or(fallback);
 }
 
 HICON LoadMainIcon(HINSTANCE instance, int size_metric) {
@@ -59,8 +55,7 @@ TApplication::TApplication(const char* program)
 }
 
 TApplication::~TApplication() {
-  for (auto release = release_forms_.rbegin(); release != release_forms_.rend(); ++release)
-    (*release)();
+  ReleaseForms();
   if (native_->window) DestroyWindow(native_->window);
   if (Application == this) Application = nullptr;
 }

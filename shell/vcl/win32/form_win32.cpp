@@ -116,15 +116,6 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 void RegisterFormClasses(HINSTANCE instance, HICON icon, HICON small_icon) {
   WNDCLASSEXW form_class{};
   form_class.cbSize = sizeof form_class;
@@ -147,8 +138,8 @@ void RegisterFormClasses(HINSTANCE instance, HICON icon, HICON small_icon) {
 void ShowForm(TForm& form) {
   TForm::Native& native = form.native();
   // The whole primary screen, not its work area.
-  const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - native.outer_width) / 2);
-  const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - native.outer_height) / 2);
+  const int left = CentredStart(GetSystemMetrics(SM_CXSCREEN), native.outer_width);
+  const int top = CentredStart(GetSystemMetrics(SM_CYSCREEN), native.outer_height);
   SetWindowPos(native.window, nullptr, left, top, native.outer_width, native.outer_height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(native.window, SW_SHOWNORMAL);
@@ -198,12 +189,10 @@ void TForm::Close() {
 
 std::string TForm::Caption() const { return native_->caption; }
 
-TPanel* TForm::FindPanel(const std::string& name) {
-  for (const auto& panel : native_->panels) {
-    if (panel.first != name) continue;
-    panels_.push_back(std::make_unique<TPanel>(std::make_unique<TPanel::Native>(TPanel::Native{panel.second})));
-    return panels_.back().get();
-  }
+std::unique_ptr<TPanel> TForm::MakePanel(const std::string& name) {
+  for (const auto& panel : native_->panels)
+    if (panel.first == name)
+      return std::make_unique<TPanel>(std::make_unique<TPanel::Native>(TPanel::Native{panel.second}));
   return nullptr;
 }
 

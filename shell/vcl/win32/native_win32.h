@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/wide_text.h"
 #include "shell/vcl/application.h"
 #include "shell/vcl/form.h"
 #include "shell/vcl/panel.h"
@@ -38,7 +39,12 @@ struct vcl::TApplication::Native {
 
 namespace vcl::win32 {
 
-std::wstring Wide(const std::string& utf8);
+// The program's own texts (captions, messages, names of resources) for the
+// wide API; they are UTF-8 by construction, and a text that is not shows
+// as empty rather than as another text.
+inline std::wstring Wide(const std::string& utf8) {
+  return tsca::WideFromUtf8(utf8).value_or(std::wstring());
+}
 
 // Registers the window classes of forms and panels, with the program's icon.
 void RegisterFormClasses(HINSTANCE instance, HICON icon, HICON small_icon);
