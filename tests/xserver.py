@@ -20,20 +20,26 @@ def wait_for(predicate, timeout=15.0, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def listening_display(first):
+    """A socket listening on the loopback address as X display `first` or
+    the next free one of a hundred, and that display's name."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    for number in range(first, first + 100):
+        try:
+            listener.bind(("127.0.0.1", 6000 + number))
+            break
+        except OSError:
+            continue
+    listener.listen(8)
+    return listener, f"127.0.0.1:{number}"
+
+
 class SilentDisplay:
     """A display that accepts connections on the loopback address and never
     answers them, as a hung X server does."""
 
     def __init__(self):
-        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        for number in range(150, 250):
-            try:
-                self.socket.bind(("127.0.0.1", 6000 + number))
-                break
-            except OSError:
-                continue
-        self.socket.listen(8)
-        self.display = f"127.0.0.1:{number}"
+        self.socket, self.display = listening_display(150)
 
     def close(self):
         self.socket.close()
@@ -46,15 +52,7 @@ class OneShotDisplay:
 
     def __init__(self, server):
         self.target = f"/tmp/.X11-unix/X{server.display.lstrip(':')}"
-        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        for number in range(250, 350):
-            try:
-                self.socket.bind(("127.0.0.1", 6000 + number))
-                break
-            except OSError:
-                continue
-        self.socket.listen(8)
-        self.display = f"127.0.0.1:{number}"
+        self.socket, self.display = listening_display(250)
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
