@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -31,19 +32,24 @@ constexpr char kUsage[] =
     "      --report FILE    write a tab-separated report of every line not\n"
     "                       exported, and of exported lines to look at again;\n"
     "                       - writes standard output\n"
-    "      --json           print the summary as one JSON object\n"
+    "      --json           print the summary as one JSON object (nothing is\n"
+    "                       printed with -q, or where an output goes to\n"
+    "                       standard output)\n"
     "  -q, --quiet          do not print the summary after the run\n"
     "      --format FORMAT  the library's form: hpj (the default), the entries\n"
     "                       of the desktop program; or jcamp, standard\n"
     "                       JCAMP-DX that strict readers load\n"
-    "      --end-records    close each hpj entry with an ##END= line\n"
+    "      --end-records    close each hpj entry with an ##END= line (jcamp\n"
+    "                       blocks always end with one)\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 success, 1 a file failure, 2 a usage error.\n";
+    "Exit status: 0 success, 1 a file failure, 2 a usage error.\n"
+    "\n"
+    "Report bugs as the section \"Reporting problems\" of tsca's README says.\n";
 
 constexpr char kVersionText[] =
-    "tsca-convert " TSCA_VERSION "\n"
+    "tsca-convert (tsca) " TSCA_VERSION "\n"
     "Copyright (C) 2026 The tsca developers\n"
     "License MIT: the file LICENSE of the sources, or the package's copyright file.\n"
     "This is free software: you are free to change and redistribute it.\n"
@@ -66,10 +72,25 @@ void Print(std::string_view text) {
 
 // The option getopt stopped at: a long one as it was written, without any
 // value; a short one by its letter.
-std::string Offending(const std::vector<char*>& argv) {
-  const std::string last = argv[static_cast<std::size_t>(optind - 1)];
-  if (last.rfind("--", 0) == 0) return last.substr(0, last.find('='));
-  return std::string("-") + static_cast<char>(optopt);
+// What getopt_long stopped at, in glibc getopt's own words. `result` is what
+// it returned (':' or '?'). C libraries differ in which of the two they
+// return for a value given to an option that takes none, and in how far
+// they have moved optind, so the words are chosen from the argument itself.
+std::string GetoptProblem(int result, const std::vector<char*>& argv, const char* shorts) {
+  const std::string given = argv[static_cast<std::size_t>(optind - 1)];
+  const bool long_option = given.rfind("--", 0) == 0;
+  const std::string name = given.substr(0, given.find('='));
+  // A letter that is no short option was one; the long options' own values
+  // are all short options or past 255.
+  if (optopt > 0 && optopt < 256 && !std::strchr(shorts, optopt))
+    return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+  if (long_option && given.find('=') != std::string::npos && optopt != 0)
+    return "option '" + name + "' doesn't allow an argument";
+  if (result == ':') {
+    if (long_option) return "option '" + name + "' requires an argument";
+    return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
+  }
+  return "unrecognized option '" + name + "'";
 }
 
 // The length of the well-formed UTF-8 sequence of a non-ASCII character at
@@ -170,6 +191,7 @@ std::string OptionWithValue(const std::vector<char*>& argv, char letter) {
 // Fills `invocation` from the arguments. Returns 0, or the status of a usage
 // error after reporting it.
 int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
+  static const char kShortOptions[] = ":o:s:qh";
   enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat };
   static const option kOptions[] = {
       {"library", required_argument, nullptr, 'o'},
@@ -204,7 +226,7 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   // getopt's own messages differ between C libraries and name the program by
   // its path on some; ours are the same everywhere.
   opterr = 0;
-  for (int opt; (opt = getopt_long(argc, argv.data(), ":o:s:qh", kOptions, nullptr)) != -1;) {
+  for (int opt; (opt = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (opt) {
       case 'o':
         if (!file_name(options.library, 'o')) return 2;
@@ -229,14 +251,14 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
         break;
       case 'h': invocation.print_only = kUsage; break;
       case kVersion: invocation.print_only = kVersionText; break;
-      case ':':
-        return UsageError(("option '" + Offending(argv) + "' requires an argument").c_str());
       default:
-        return UsageError(("unrecognized option '" + Offending(argv) + "'").c_str());
+        return UsageError(GetoptProblem(opt, argv, kShortOptions).c_str());
     }
     if (invocation.print_only) return 0;
   }
   if (argc - optind > 1) return UsageError("too many listings");
+  if (options.end_records && options.format == tsca::LibraryFormat::kJcamp)
+    return UsageError("option '--end-records' is for --format hpj only");
   if (optind < argc) {
     const std::string listing = argv[static_cast<std::size_t>(optind)];
     if (listing.empty()) return UsageError("the listing's file name is empty");

@@ -14,7 +14,7 @@ bool HoldsCommentMark(const LibraryEntry& entry) {
 }  // namespace
 
 LineReport::LineReport(OutputFile& file) : file_(file) {
-  file_.Write("line\treason\tregistry number\tname\n");
+  file_.Write("line\treason\tregistry_number\tname\n");
 }
 
 void LineReport::Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
@@ -38,9 +38,9 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
   file_.Write("\t");
   file_.Write(reasons);
   file_.Write("\t");
-  file_.Write(entry.registry_number);
+  file_.Write(Trim(entry.registry_number));
   file_.Write("\t");
-  file_.Write(entry.name);
+  file_.Write(Trim(entry.name));
   file_.Write("\n");
 }
 

@@ -3,7 +3,10 @@
 // "unspecified" or "no formula") and for every exported line a curator
 // should look at again ("empty name", "empty registry number", "empty
 // formula", "bytes dropped", "$$ in a field", joined by commas): the line's
-// number, the reasons, and its registry number and name as cut.
+// number, the reasons, and its registry number and name trimmed, as the
+// JCAMP-DX library writes them. The header names hold no blanks, and no
+// field can hold a tab or a line end (the line reader keeps none), so the
+// file needs no quoting.
 #ifndef TSCA_CONVERSION_LINE_REPORT_H_
 #define TSCA_CONVERSION_LINE_REPORT_H_
 

@@ -29,7 +29,7 @@ struct Options {
 struct Expected {
   std::vector<std::string> lines;
   std::string library;
-  std::string report = "line\treason\tregistry number\tname\n";
+  std::string report = "line\treason\tregistry_number\tname\n";
   tsca::RunTally tally;
 };
 
@@ -91,8 +91,8 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
 
 void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
                const std::string& name) {
-  expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" + rn +
-                     "\t" + name + "\n";
+  expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" +
+                     SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\n";
 }
 
 Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Options& options) {

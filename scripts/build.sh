@@ -6,4 +6,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 name=$1
 shift
 cmake -S "$top" -B "$top/build/$name" -G Ninja -Wno-dev "$@" >/dev/null
-cmake --build "$top/build/$name" -- --quiet | { grep -v "^ninja: no work to do" || true; }
+cmake --build "$top/build/$name" -j "$(nproc)" -- --quiet | { grep -v "^ninja: no work to do" || true; }

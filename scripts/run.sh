@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # Sets up, builds, and converts FOLDER/tscainv.dat in FOLDER with the desktop
 # program tsca; without FOLDER, a fresh copy of the bundled sample listing in
-# a scratch folder.
+# a scratch folder. Installs and builds only what the two programs need.
 # Usage: scripts/run.sh [FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DTSCA_DESKTOP=ON
-
+# The folder is checked before anything is set up or built.
 if [[ $# -ge 1 ]]; then
+  if [[ ! -d $1 ]]; then
+    echo "run.sh: $1: no such folder" >&2
+    exit 1
+  fi
   folder=$(cd "$1" && pwd)
-else
+  if [[ ! -f $folder/tscainv.dat ]]; then
+    echo "run.sh: $folder holds no tscainv.dat" >&2
+    exit 1
+  fi
+fi
+
+"$top/scripts/setup.sh" run
+"$top/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DTSCA_DESKTOP=ON -DTSCA_TESTS=OFF
+
+if [[ $# -eq 0 ]]; then
   folder=$(mktemp -d "${TMPDIR:-/tmp}/tsca-run-XXXXXX")
   cp "$top/examples/tscainv.dat" "$folder/"
 fi
@@ -21,11 +32,12 @@ cd "$folder"
 # runs without one otherwise; either way it exits when the run is done.
 status=0
 "$top/build/release/shell/tsca" 2> >(grep -v XDG_RUNTIME_DIR >&2) || status=$?
-if [[ -f tsca.txt && $status -eq 0 ]]; then
-  tr -d '\r' < tsca.txt
+if [[ $status -ne 0 ]]; then
+  echo "run.sh: tsca failed (status $status); the listing is $folder/tscainv.dat" >&2
+  exit $status
 fi
+tr -d '\r' < tsca.txt
 echo
 echo "Listing: $folder/tscainv.dat"
 echo "Library: $folder/tsca.hpj"
 echo "Summary: $folder/tsca.txt"
-exit $status

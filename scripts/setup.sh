@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing tsca needs. Quiet
-# and quick when everything is there already; as a non-root user it prints
-# the command to run instead.
+# Installs the Debian packages that one job of tsca needs: "run" (the
+# default) builds and runs both programs; "test" adds everything the tests
+# need, and the pinned npm reader. Quiet and quick when everything is there
+# already; as a non-root user it prints the command to run instead.
+# Usage: scripts/setup.sh [run|test]
 set -euo pipefail
+job=${1:-run}
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev
-  # tests, fuzzing, sanitizers, benchmarks
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
-  gawk hyperfine time valgrind faketime
-  # JSpecView, a strict JCAMP-DX reader, through its Java API
-  libjmol-java default-jdk-headless
-  # the desktop program under a real X server
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
-  # installing and packaging, and opening a listing as a file manager does
-  desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
-  shared-mime-info libglib2.0-bin procps
-  # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
-  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
+  # building and running both programs
+  cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
 )
+if [[ $job == test ]]; then
+  packages+=(
+    # tests, fuzzing, sanitizers, benchmarks
+    libxcb1-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
+    gawk hyperfine time valgrind faketime
+    # JSpecView, a strict JCAMP-DX reader, through its Java API
+    libjmol-java default-jdk-headless
+    # the desktop program under a real X server
+    xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+    # installing and packaging, and opening a listing as a file manager does
+    desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
+    shared-mime-info libglib2.0-bin procps bash-completion
+    # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -27,7 +34,7 @@ for package in "${packages[@]}"; do
   [[ $status == "install ok installed" ]] || missing+=("$package")
 done
 # Node.js may come from elsewhere than Debian; only its presence matters.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+if [[ $job == test ]] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
   missing+=(nodejs npm)
 fi
 if [[ ${#missing[@]} -gt 0 ]]; then
@@ -46,6 +53,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+[[ $job == test ]] || exit 0
 # The JCAMP-DX reader of the tests, at the version its lock file pins.
 jcamp="$(cd "$(dirname "$0")/.." && pwd)/tests/jcamp"
 if [[ ! -f $jcamp/node_modules/.package-lock.json ||

@@ -7,7 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-"$top/scripts/setup.sh"
+"$top/scripts/setup.sh" test
 
 echo "== unit and process tests"
 # The maintainer as a packager would give it; the packages are checked by lintian.

@@ -1,6 +1,9 @@
 """Process-level tests of tsca-convert: statuses, streams, options, errors."""
 
+import csv
 import datetime
+import io
+import re
 import json
 import os
 import signal
@@ -11,6 +14,7 @@ import unittest
 import support
 
 BINARY = os.environ["TSCA_CONVERT"]
+COMPLETION = support.SOURCE / "packaging" / "tsca-convert.bash-completion"
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 
 
@@ -37,24 +41,63 @@ class CliTest(support.ScratchTest):
         self.assertEqual(self.path("tsca.hpj").read_bytes(), b"old")
 
     def test_usage(self):
+        for arguments, stdout_start in ((["--help"], b"Usage: tsca-convert"),
+                                        (["--version"], b"tsca-convert (tsca) 1.0.0\n")):
+            result = self.convert(*arguments)
+            self.assertEqual(result.returncode, 0)
+            self.assertTrue(result.stdout.startswith(stdout_start), result.stdout)
+        self.assertIn(b"Reporting problems", self.convert("--help").stdout)
+
+        # Each usage error names what is wrong in getopt's words.
         cases = [
-            (["--help"], 0, b"Usage: tsca-convert"),
-            (["--version"], 0, b"tsca-convert 1."),
-            (["--bogus"], 2, b""),
-            (["a.dat", "b.dat"], 2, b""),
-            (["-o", "-", "-s", "-"], 2, b""),
-            (["-o"], 2, b""),
+            (["--bogus"], "unrecognized option '--bogus'"),
+            (["--bogus=1"], "unrecognized option '--bogus'"),
+            (["--json", "-xq"], "invalid option -- 'x'"),
+            (["--library=a", "-qx"], "invalid option -- 'x'"),
+            (["--json=yes"], "option '--json' doesn't allow an argument"),
+            (["--help=x"], "option '--help' doesn't allow an argument"),
+            (["-o"], "option requires an argument -- 'o'"),
+            (["-qs"], "option requires an argument -- 's'"),
+            (["--library"], "option '--library' requires an argument"),
+            (["--format", "x"], "unknown format 'x'"),
+            (["--end-records", "--format", "jcamp"],
+             "option '--end-records' is for --format hpj only"),
+            (["a.dat", "b.dat"], "too many listings"),
+            (["-o", "-", "-s", "-"],
+             "only one of the library, the summary and the report can go to standard output"),
         ]
-        for arguments, status, stdout_start in cases:
+        for arguments, message in cases:
             with self.subTest(arguments=arguments):
                 result = self.convert(*arguments)
-                self.assertEqual(result.returncode, status)
-                self.assertTrue(result.stdout.startswith(stdout_start), result.stdout)
-                if status == 2:
-                    # getopt's own messages too name the program, not its path.
-                    self.assertTrue(result.stderr.startswith(b"tsca-convert: "), result.stderr)
-                    self.assertIn(b"Try 'tsca-convert --help'", result.stderr)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertEqual(result.stderr.decode(),
+                                 f"tsca-convert: {message}\n"
+                                 "Try 'tsca-convert --help' for more information.\n")
         self.assertEqual(list(self.folder.iterdir()), [])
+
+    def complete(self, *words):
+        """What the packaged bash completion offers for the last of `words`."""
+        script = (f'source "{COMPLETION}"; COMP_WORDS=(tsca-convert "$@"); '
+                  'COMP_CWORD=$(($# )); _tsca_convert; printf "%s\\n" "${COMPREPLY[@]}"')
+        result = subprocess.run(["bash", "-c", script, "complete", *words], cwd=self.folder,
+                                capture_output=True, text=True, check=True)
+        return sorted(filter(None, result.stdout.split("\n")))
+
+    def test_completion_follows_the_help(self):
+        usage = self.convert("--help").stdout.decode()
+        options = set(re.findall(r"^\s+(?:(-\w), )?(--[\w-]+)", usage, re.MULTILINE))
+        offered = {o for pair in options for o in pair if o}
+        self.assertEqual(set(self.complete("-")), offered)
+        self.assertEqual(self.complete("--f"), ["--format"])
+        # The formats --help names, and nothing else.
+        formats = set(re.findall(r"\b(hpj|jcamp)\b", usage))
+        self.assertEqual(set(self.complete("--format", "")), formats)
+        self.assertEqual(self.complete("--format", "j"), ["jcamp"])
+        self.path("-x.dat").write_bytes(b"")
+        self.path("lib.hpj").write_bytes(b"")
+        self.assertEqual(self.complete("-o", "li"), ["lib.hpj"])
+        # Past "--" only file names, even those that look like options.
+        self.assertEqual(self.complete("--", "-"), ["-x.dat"])
 
     def test_standard_streams(self):
         listing = support.SAMPLE.read_bytes()
@@ -89,21 +132,24 @@ class CliTest(support.ScratchTest):
                    b"RN: 8 IN: SN: MF: C\tUV:\n")
         self.path("tscainv.dat").write_bytes(listing)
         expected = [
-            ["line", "reason", "registry number", "name"],
-            ["1", "polymer", "1 ", "Poly "],
-            ["2", "unspecified", "2 ", "Wax "],
-            ["3", "no formula", "3 ", "No end label "],
-            ["4", "empty name", "4 ", ""],
-            ["5", "empty registry number", "", "Methane "],
-            ["6", "bytes dropped", "6 ", "Caf "],
-            ["8", "empty name,bytes dropped", "8 ", ""],
+            ["line", "reason", "registry_number", "name"],
+            ["1", "polymer", "1", "Poly"],
+            ["2", "unspecified", "2", "Wax"],
+            ["3", "no formula", "3", "No end label"],
+            ["4", "empty name", "4", ""],
+            ["5", "empty registry number", "", "Methane"],
+            ["6", "bytes dropped", "6", "Caf"],
+            ["8", "empty name,bytes dropped", "8", ""],
         ]
         for arguments, where in ((["--report", "lines.tsv"], "file"), (["--report", "-"], "stdout")):
             with self.subTest(where=where):
                 result = self.convert(*arguments)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 text = (self.path("lines.tsv").read_bytes() if where == "file" else result.stdout)
-                self.assertEqual([row.split("\t") for row in text.decode().splitlines()], expected)
+                # As a script reads it: tab-separated, no quoting.
+                rows = list(csv.reader(io.StringIO(text.decode()), delimiter="\t",
+                                       quoting=csv.QUOTE_NONE))
+                self.assertEqual(rows, expected)
         # The library is the same with and without the report.
         library = self.path("tsca.hpj").read_bytes()
         self.assertEqual(self.convert("-q").returncode, 0)

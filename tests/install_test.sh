@@ -61,7 +61,7 @@ done
 for size in 16 32 48 64 128 256; do
   check "icon ${size}x$size" test -f "$prefix/share/icons/hicolor/${size}x$size/apps/tsca.png"
 done
-check "tsca-convert --version" test "$("$prefix/bin/tsca-convert" --version | head -n 1)" = "tsca-convert $version"
+check "tsca-convert --version" test "$("$prefix/bin/tsca-convert" --version | head -n 1)" = "tsca-convert (tsca) $version"
 check "tsca-convert --version names the licence" grep -q "^License MIT" <<<"$("$prefix/bin/tsca-convert" --version)"
 mkdir "$scratch/run"
 cp "$top/examples/tscainv.dat" "$scratch/run/"

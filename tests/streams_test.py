@@ -208,10 +208,10 @@ class StreamsTest(support.ScratchTest):
         result = self.convert("-q", "--report", "-", "--format", "jcamp", "-o", "lib.jdx")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout,
-                         b"line\treason\tregistry number\tname\n"
-                         b"1\tempty formula\t1 \tdot only \n"
-                         b"2\tempty formula\t2 \thydrate \n"
-                         b"3\t$$ in a field\t3 \ta$$b \n")
+                         b"line\treason\tregistry_number\tname\n"
+                         b"1\tempty formula\t1\tdot only\n"
+                         b"2\tempty formula\t2\thydrate\n"
+                         b"3\t$$ in a field\t3\ta$$b\n")
         library = self.path("lib.jdx").read_bytes()
         self.assertIn(b"##TITLE=a$ $b\r\n", library)
         self.assertIn(b"##CAS NAME=a$ $b\r\n##MOLFORM=C$ $H\r\n", library)

@@ -167,7 +167,8 @@ class ConverterTest(support.ScratchTest):
     def test_usage(self):
         result = self.convert("--version")
         self.assertEqual(result.returncode, 0)
-        self.assertTrue(result.stdout.startswith(b"tsca-convert 1.0.0\r\nCopyright"), result.stdout)
+        self.assertTrue(result.stdout.startswith(b"tsca-convert (tsca) 1.0.0\r\nCopyright"),
+                        result.stdout)
         result = self.convert("--bogus")
         self.assertEqual(result.returncode, 2)
         self.assertTrue(result.stderr.startswith(b"tsca-convert: unrecognized option '--bogus'"))
