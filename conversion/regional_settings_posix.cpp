@@ -30,14 +30,14 @@ std::optional<std::string> DateOnlyFormat(std::string_view format) {
     std::string flags;
     for (++i; i < format.size() && std::strchr("-_0^#", format[i]); ++i)
       flags.push_back(format[i] == '_' ? '-' : format[i]);
-    std::size_t start = i;
+    // The width and the E or O modifier pass as they are.
+    const std::size_t rest = i;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
-    const std::string width(format.substr(start, i - start));
-    std::string modifier;
-    if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) modifier = format[i++];
+    if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
     if (i >= format.size() || !std::strchr("daAemybBhYCDFnt%", format[i])) return std::nullopt;
-    if (format[i] == 'e' && flags.empty()) flags = "-";
-    ready += flags + width + modifier + format[i];
+    if (format[i] == 'e' && flags.empty()) flags.push_back('-');
+    ready.append(flags);
+    ready.append(format.substr(rest, i + 1 - rest));
   }
   return ready;
 }
