@@ -27,6 +27,9 @@ echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
 echo "== installing and packaging"
 "$top/tests/install_test.sh" "$top/build/test"
 
+echo "== the main job as a new user without root"
+"$top/tests/run_script_test.sh"
+
 echo "== fuzzing the conversion for ${TSCA_FUZZ_SECONDS:-60} s"
 CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTSCA_FUZZ=ON -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
