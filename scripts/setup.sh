@@ -20,6 +20,8 @@ if [[ $job == test ]]; then
     libjmol-java default-jdk-headless
     # the desktop program under a real X server
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+    # and under a real Wayland compositor
+    weston qt6-wayland
     # installing and packaging, and opening a listing as a file manager does
     desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
     shared-mime-info libglib2.0-bin procps bash-completion

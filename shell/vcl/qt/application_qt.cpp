@@ -30,8 +30,13 @@ void TApplication::RunLoop() {
   if (main_form_) {
     QWidget* window = main_form_->native().widget.get();
     window->show();
-    // Without a window manager nothing activates a new window by itself.
+    // Without a window manager nothing activates a new window by itself. On
+    // Wayland this asks the compositor, with the launcher's activation
+    // token (XDG_ACTIVATION_TOKEN) where there is one, and the compositor
+    // may still refuse: the window being shown then counts as activated.
     window->activateWindow();
+    if (QGuiApplication::platformName().startsWith("wayland"))
+      main_form_->native().widget->ActivateWhenShown();
   }
   QApplication::exec();
 }

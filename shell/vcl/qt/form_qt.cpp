@@ -49,6 +49,22 @@ bool FormWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void FormWidget::ActivateWhenShown() {
+  if (!windowHandle()) return;
+  activate_when_shown_ = true;
+  windowHandle()->installEventFilter(this);
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (activate_when_shown_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    activate_when_shown_ = false;
+    // The form takes a second report of the same activation as none.
+    QTimer::singleShot(kActivationGraceMs, this, [this] { form_->WindowActivated(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // Centred on the whole primary screen, not its work area, by the outer size.
 void FormWidget::PlaceOnScreen() {
   placed_ = true;

@@ -28,12 +28,25 @@ class FormWidget : public QWidget {
   // around it; the client area is fitted once the frame is known.
   void SetOuterSize(QSize size) { outer_size_ = size; }
 
+  // For a platform whose compositor alone decides which window is active
+  // (Wayland), where the activation may never come: once the window is
+  // first exposed and kActivationGraceMs pass without an activation, the
+  // form is told it was activated. Call after the window was shown.
+  void ActivateWhenShown();
+
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PlaceOnScreen();
   void FitToFrame();
+
+  // A compositor that activates a new window does so with its first
+  // configure, before the window is exposed; 150 ms leaves a loaded
+  // machine room for that and is still too short for a user to notice.
+  static constexpr int kActivationGraceMs = 150;
+  bool activate_when_shown_ = false;
 
   TForm* form_;
   QSize outer_size_;
