@@ -37,6 +37,17 @@ TEST(TextFileTest, UnclosedOutputWritesOutOrDrops) {
   }
   EXPECT_EQ(testing::ReadFile("kept"), "entry");
   EXPECT_EQ(testing::ReadFile("dropped"), "");
+
+  // What a claimed file had already written out goes too: a summary cut
+  // anywhere would read as a run's.
+  {
+    testing::WriteFile("partial", "an earlier summary");
+    OutputFile partial("partial", 4, OutputFile::Unclosed::kDrop);
+    partial.Claim();
+    partial.Write("Total examined: 1234");
+    EXPECT_FALSE(testing::ReadFile("partial").empty());
+  }
+  EXPECT_EQ(testing::ReadFile("partial"), "");
 }
 
 TEST(TextFileTest, OutputHeldByAnotherRunIsRefusedAndNeverRemoved) {
