@@ -230,6 +230,13 @@ class WindowTest(support.ScratchTest):
                            what="error box")[0]
             window = self.server.windows_named("TSCA")
             self.assertEqual(len(window), 1)
+            # A taskbar button and an Alt+Tab entry, with the program's icon.
+            clients = self.server.x("xprop", "-root", "_NET_CLIENT_LIST").decode()
+            self.assertIn(hex(int(window[0])), clients)
+            state = self.server.x("xprop", "-id", window[0], "_NET_WM_STATE").decode()
+            self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+            self.assertIn(b"_NET_WM_ICON(CARDINAL)",
+                          self.server.x("xprop", "-id", window[0], "_NET_WM_ICON"))
             self.server.x("xdotool", "windowactivate", "--sync", box)
             self.server.x("xdotool", "key", "Return")
             wait_for(lambda: not self.server.windows_named("Tsca"), what="box to go")

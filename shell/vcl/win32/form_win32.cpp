@@ -160,7 +160,11 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   native.outer_height = stored.height;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const HWND owner = Application ? Application->native().window : nullptr;
-  native.window = CreateWindowExW(0, win32::kFormClass, win32::Wide(stored.caption).c_str(),
+  // Owned by the application's hidden window, a form would have no taskbar
+  // button, and a strip left open behind an error would be lost behind
+  // other windows: it asks for one.
+  native.window = CreateWindowExW(WS_EX_APPWINDOW, win32::kFormClass,
+                                  win32::Wide(stored.caption).c_str(),
                                   WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                   stored.width, stored.height, owner, nullptr, instance, this);
   native.font = CreateFontW(stored.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
