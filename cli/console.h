@@ -20,6 +20,17 @@ std::optional<std::vector<std::string>> Utf8Arguments(int argc, char** argv);
 // LF on POSIX, CR LF on Windows.
 std::string ConsoleLines(std::string_view text);
 
+enum class Stream { kOutput, kError };
+
+// Writes the UTF-8 `text` to `stream` as a console shows it, and returns
+// true, where the stream is a console that takes text rather than bytes
+// (Windows' consoles, as UTF-16); false, writing nothing, elsewhere (a file,
+// a pipe, any POSIX terminal), where the caller writes the bytes.
+bool WriteToConsole(Stream stream, std::string_view text);
+
+// Where --version says the licence is, in the package of this platform.
+extern const char kLicenceLocation[];
+
 }  // namespace tsca_cli
 
 #endif  // TSCA_CLI_CONSOLE_H_

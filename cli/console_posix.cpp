@@ -6,6 +6,11 @@ std::optional<std::vector<std::string>> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+const char kLicenceLocation[] =
+    "the file LICENSE of the sources, or the package's copyright file";
+
+bool WriteToConsole(Stream, std::string_view) { return false; }
+
 std::string ConsoleLines(std::string_view text) {
   std::string lines;
   for (char c : text)

@@ -48,16 +48,27 @@ constexpr char kUsage[] =
     "\n"
     "Report bugs as the section \"Reporting problems\" of tsca's README says.\n";
 
-constexpr char kVersionText[] =
-    "tsca-convert (tsca) " TSCA_VERSION "\n"
-    "Copyright (C) 2026 The tsca developers\n"
-    "License MIT: the file LICENSE of the sources, or the package's copyright file.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+std::string VersionText() {
+  return std::string("tsca-convert (tsca) " TSCA_VERSION "\n"
+                     "Copyright (C) 2026 The tsca developers\n"
+                     "License MIT: ") +
+         tsca_cli::kLicenceLocation +
+         ".\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// A message on standard error: as text where that is a console that takes
+// text, so that every path shows as typed; as UTF-8 bytes elsewhere.
+void PrintError(const std::string& text) {
+  if (tsca_cli::WriteToConsole(tsca_cli::Stream::kError, tsca_cli::ConsoleLines(text))) return;
+  std::fputs(text.c_str(), stderr);
+}
 
 int UsageError(const char* problem) {
-  if (problem) std::fprintf(stderr, "tsca-convert: %s\n", problem);
-  std::fprintf(stderr, "Try 'tsca-convert --help' for more information.\n");
+  std::string text;
+  if (problem) text = std::string("tsca-convert: ") + problem + "\n";
+  PrintError(text + "Try 'tsca-convert --help' for more information.\n");
   return 2;
 }
 
@@ -65,6 +76,7 @@ int UsageError(const char* problem) {
 // pipe is reported like any other file failure, in the line ends the
 // platform's terminals and pipes expect. Throws IoFailure.
 void Print(std::string_view text) {
+  if (tsca_cli::WriteToConsole(tsca_cli::Stream::kOutput, tsca_cli::ConsoleLines(text))) return;
   tsca::OutputFile out(tsca::StandardOutputFile(), "standard output", 4096);
   out.Write(tsca_cli::ConsoleLines(text));
   out.Close();
@@ -166,7 +178,7 @@ std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& o
 }
 
 int Failure(const std::string& message) {
-  std::fprintf(stderr, "tsca-convert: %s\n", message.c_str());
+  PrintError("tsca-convert: " + message + "\n");
   return 1;
 }
 
@@ -176,7 +188,7 @@ struct Invocation {
   bool quiet = false;
   bool json = false;
   // --help's or --version's text, printed instead of a run.
-  const char* print_only = nullptr;
+  std::string print_only;
 };
 
 // The option whose value getopt has just taken, as it was written: a long
@@ -250,11 +262,11 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
         }
         break;
       case 'h': invocation.print_only = kUsage; break;
-      case kVersion: invocation.print_only = kVersionText; break;
+      case kVersion: invocation.print_only = VersionText(); break;
       default:
         return UsageError(GetoptProblem(opt, argv, kShortOptions).c_str());
     }
-    if (invocation.print_only) return 0;
+    if (!invocation.print_only.empty()) return 0;
   }
   if (argc - optind > 1) return UsageError("too many listings");
   if (options.end_records && options.format == tsca::LibraryFormat::kJcamp)
@@ -294,7 +306,7 @@ int main(int argc, char** argv) {
   if (!arguments) return UsageError("an argument is not valid Unicode");
   if (int status = ParseArguments(std::move(*arguments), invocation)) return status;
   try {
-    if (invocation.print_only) {
+    if (!invocation.print_only.empty()) {
       Print(invocation.print_only);
       return 0;
     }

@@ -4,6 +4,7 @@ own error codes and regional settings, and the window under Xvfb."""
 import datetime
 import os
 import pathlib
+import re
 import resource
 import subprocess
 import sys
@@ -172,6 +173,27 @@ class ConverterTest(support.ScratchTest):
         result = self.convert("--bogus")
         self.assertEqual(result.returncode, 2)
         self.assertTrue(result.stderr.startswith(b"tsca-convert: unrecognized option '--bogus'"))
+        # As every Windows console program: /? is the help.
+        result = self.convert("/?")
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stdout.startswith(b"Usage: tsca-convert"), result.stdout)
+        # The licence file the Windows packages hold.
+        self.assertIn(b"License MIT: LICENSE.txt beside the program.",
+                      self.convert("--version").stdout)
+
+    def test_console_shows_paths_as_typed(self):
+        # Wine's console in a pseudo-terminal: what reaches it as UTF-16
+        # comes out in the terminal's UTF-8; bytes would be taken in the
+        # console's code page and garbled.
+        command = f"{WINE} {TSCA_CONVERT} \u00dc\u5e93.dat"
+        result = subprocess.run(["script", "-qfec", command, "/dev/null"], cwd=self.folder,
+                                env=wine_env(LC_ALL="C.UTF-8"), capture_output=True, timeout=120)
+        screen = re.sub(rb"\x1b\[[?0-9;]*[a-zA-Z]", b"", result.stdout).replace(b"\r", b"")
+        self.assertIn("tsca-convert: \u00dc\u5e93.dat: File not found".encode(), screen)
+        # To a pipe the message stays UTF-8 bytes.
+        result = self.convert("\u00dc\u5e93.dat")
+        self.assertEqual(result.stderr,
+                         "tsca-convert: \u00dc\u5e93.dat: File not found\r\n".encode())
 
 
 @unittest.skipUnless(TSCA, "the desktop program was not built")
