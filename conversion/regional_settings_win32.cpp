@@ -25,8 +25,27 @@ std::optional<std::string> LocaleText(const wchar_t* locale, LCTYPE item) {
   return Ansi(text);
 }
 
+// The date as Windows itself shows the short date of `locale` (null: the
+// user's own settings): its calendar (Thai Buddhist, Hijri, Persian), its
+// month-name forms and its right-to-left marks, in the ANSI code page of
+// the 8-bit summary; a character that page lacks becomes its best fit or
+// "?", as WideCharToMultiByte makes it.
+std::string WindowsShortDate(const wchar_t* locale, const CalendarDate& date) {
+  SYSTEMTIME when{};
+  when.wYear = static_cast<WORD>(date.year);
+  when.wMonth = static_cast<WORD>(date.month);
+  when.wDay = static_cast<WORD>(date.day);
+  when.wDayOfWeek = static_cast<WORD>(date.weekday);
+  wchar_t text[256];
+  if (GetDateFormatEx(locale, DATE_SHORTDATE, &when, nullptr, text, 256, nullptr) <= 0)
+    return {};
+  return Ansi(text);
+}
+
 // Windows' short-date patterns already speak the pattern language (d, M, y,
-// quotes, "/" for the separator), so they are taken as they are.
+// quotes, "/" for the separator), so they are taken as they are; Windows'
+// own writer of them is what the summary uses, the pattern only where it
+// fails.
 RegionalSettings ReadSettings(const wchar_t* locale) {
   RegionalSettings settings{LocaleText(locale, LOCALE_SSHORTDATE).value_or(kFallbackDatePattern),
                             LocaleText(locale, LOCALE_SDATE).value_or(kFallbackDateSeparator),
@@ -43,6 +62,13 @@ RegionalSettings ReadSettings(const wchar_t* locale) {
         LocaleText(locale, LOCALE_SABBREVMONTHNAME1 + i).value_or("");
     settings.names.long_months[i] = LocaleText(locale, LOCALE_SMONTHNAME1 + i).value_or("");
   }
+  const std::wstring name = locale ? locale : L"";
+  RegionalSettings pattern_only = settings;
+  settings.platform_date = [name, pattern_only](const CalendarDate& date) {
+    std::string text = WindowsShortDate(name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str(), date);
+    if (!text.empty()) return text;
+    return FormatShortDate(pattern_only.pattern, pattern_only.separator, pattern_only.names, date);
+  };
   return settings;
 }
 

@@ -165,6 +165,28 @@ class ConverterTest(support.ScratchTest):
                 first = self.path("tsca.txt").read_bytes().split(b"\r\n")[0]
                 self.assertIn(first.decode(), {"TSCA DATA RUN ON " + form(d) for d in (before, after)})
 
+    def test_date_is_what_windows_shows_for_the_user(self):
+        # A custom short date of the user's (Control Panel, Region), in the
+        # genitive month form Windows writes, under a stopped clock. Wine
+        # rewrites its regional keys when the locale changes, so the key is
+        # set under the same locale the run has, and put back after it.
+        env = wine_env(LC_ALL="ru_RU.UTF-8")
+        key = r"HKCU\Control Panel\International"
+        quiet = dict(env=env, capture_output=True, timeout=120)
+        subprocess.run([WINE, "cmd", "/c", "exit", "0"], **quiet)
+        subprocess.run([WINE, "reg", "add", key, "/v", "sShortDate", "/t", "REG_SZ",
+                        "/d", "d MMMM yyyy", "/f"], check=True, **quiet)
+        try:
+            self.put_sample()
+            result = subprocess.run(["faketime", "-f", "2026-03-07 12:00:00", WINE,
+                                     TSCA_CONVERT, "-q"], cwd=self.folder, **quiet)
+            self.assertEqual(result.returncode, 0, result.stderr)
+        finally:
+            subprocess.run([WINE, "reg", "delete", key, "/v", "sShortDate", "/f"], **quiet)
+        first = self.path("tsca.txt").read_bytes().split(b"\r\n")[0]
+        # The 8-bit summary in the ANSI code page, 1251 for Russian.
+        self.assertEqual(first.decode("cp1251"), "TSCA DATA RUN ON 7 \u043c\u0430\u0440\u0442\u0430 2026")
+
     def test_usage(self):
         result = self.convert("--version")
         self.assertEqual(result.returncode, 0)
