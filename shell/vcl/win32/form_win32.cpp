@@ -156,8 +156,13 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   const win32::Description stored = win32::Parse(win32::LoadDescription(description));
   Native& native = *native_;
   native.caption = stored.caption;
-  native.outer_width = stored.width;
-  native.outer_height = stored.height;
+  // The description's pixels are meant at 96 dots per inch; the program is
+  // DPI aware (its manifest), so it scales them to the system's itself.
+  const UINT dpi = GetDpiForSystem();
+  const int width = MulDiv(stored.width, static_cast<int>(dpi), 96);
+  const int height = MulDiv(stored.height, static_cast<int>(dpi), 96);
+  native.outer_width = width;
+  native.outer_height = height;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const HWND owner = Application ? Application->native().window : nullptr;
   // Owned by the application's hidden window, a form would have no taskbar
@@ -166,8 +171,9 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   native.window = CreateWindowExW(WS_EX_APPWINDOW, win32::kFormClass,
                                   win32::Wide(stored.caption).c_str(),
                                   WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  stored.width, stored.height, owner, nullptr, instance, this);
-  native.font = CreateFontW(stored.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                  width, height, owner, nullptr, instance, this);
+  native.font = CreateFontW(MulDiv(stored.font_height, static_cast<int>(dpi), 96), 0, 0, 0,
+                            FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                             DEFAULT_QUALITY, DEFAULT_PITCH, win32::Wide(stored.font_name).c_str());
   SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
