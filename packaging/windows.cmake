@@ -15,18 +15,37 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert the TSCA inventory listing into a JCAMP-DX mass-spectral library")
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tsca)
+# One key for every version, so that a new install finds the old one and
+# replaces it instead of leaving it orphaned; and the licence page shows
+# the licence.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tsca)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 # Debian's NSIS builds 32-bit installers unless told otherwise, and those
 # neither run on a 64-bit-only Wine nor install into the 64-bit folders.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Plain NSIS in files of their own, free of CMake's quoting: the installer's
+# version resource, Explorer's verbs, the Add/Remove Programs entry, the
+# command prompt, and their removal.
+foreach(part defines install uninstall)
+  configure_file(windows-${part}.nsh ${CMAKE_CURRENT_BINARY_DIR}/windows-${part}.nsh @ONLY)
+endforeach()
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!include '${CMAKE_CURRENT_BINARY_DIR}/windows-defines.nsh'")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include '${CMAKE_CURRENT_BINARY_DIR}/windows-install.nsh'")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "!include '${CMAKE_CURRENT_BINARY_DIR}/windows-uninstall.nsh'")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MUI_ICON ${TSCA_RESOURCE_DIR}/tsca.ico)
 set(CPACK_NSIS_MUI_UNIICON ${TSCA_RESOURCE_DIR}/tsca.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tsca.exe)
-set(CPACK_NSIS_DISPLAY_NAME "tsca ${PROJECT_VERSION}")
-set(CPACK_NSIS_PACKAGE_NAME "tsca ${PROJECT_VERSION}")
-set(CPACK_PACKAGE_EXECUTABLES tsca "tsca")
+set(CPACK_NSIS_DISPLAY_NAME "tsca")
+set(CPACK_NSIS_PACKAGE_NAME "tsca")
+# tsca.exe started from the menu, in no listing's folder, would only close at
+# once: the entry asks for the folder first (tsca-here.exe without one).
+set(CPACK_PACKAGE_EXECUTABLES tsca-here "TSCA")
 set(CPACK_NSIS_MENU_LINKS README.txt "tsca README")
+
 include(CPack)

@@ -22,7 +22,9 @@ echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
   --timeout 600 -j2 -LE window
 "$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure \
   --timeout 600 -L window
-"$top/scripts/wine.sh" "$top/tests/windows_package_test.sh" "$top/build/windows"
+# The verbs start tsca.exe, whose window needs a display from the start of
+# Wine's servers on.
+xvfb-run -a "$top/scripts/wine.sh" "$top/tests/windows_package_test.sh" "$top/build/windows"
 
 echo "== installing and packaging"
 "$top/tests/install_test.sh" "$top/build/test"

@@ -11,3 +11,11 @@ set_target_properties(tsca PROPERTIES WIN32_EXECUTABLE ON)
 tsca_add_resources(tsca ${CMAKE_CURRENT_SOURCE_DIR}/tsca.rc)
 set_property(SOURCE tsca.rc APPEND PROPERTY OBJECT_DEPENDS
              ${CMAKE_CURRENT_SOURCE_DIR}/tscaunit.form)
+
+# The launcher that Explorer's verbs and the Start menu start.
+add_executable(tsca-here WIN32 launcher_win32.cpp)
+target_compile_options(tsca-here PRIVATE -municode)
+target_link_options(tsca-here PRIVATE -municode)
+target_link_libraries(tsca-here PRIVATE ole32 shell32 uuid)
+tsca_add_resources(tsca-here ${CMAKE_CURRENT_SOURCE_DIR}/tsca-here.rc)
+install(TARGETS tsca-here RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tsca)

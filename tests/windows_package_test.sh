@@ -16,6 +16,37 @@ converts_sample() {  # CONVERTER.EXE
   (cd "$scratch/run" && wine "$1" -q) &&
     cmp -s "$scratch/run/tsca.hpj" "$top/tests/golden/tsca.hpj"
 }
+value() {  # KEY NAME: a registry value as reg prints it, under HKLM or HKCU
+  local hive line
+  for hive in HKLM HKCU; do
+    line=$(wine reg query "$hive\\$1" /v "$2" 2>/dev/null | tr -d '\r' | grep -E "^ +$2 " || true)
+    [[ -n $line ]] && { echo "$line"; return 0; }
+  done
+  return 1
+}
+default_value() {  # KEY: the key's default value, under HKLM or HKCU
+  local hive line
+  for hive in HKLM HKCU; do
+    line=$(wine reg query "$hive\\$1" /ve 2>/dev/null | tr -d '\r' | grep -E "REG_SZ" || true)
+    [[ -n $line ]] && { echo "$line" | sed 's/^.*REG_SZ *//'; return 0; }
+  done
+  return 1
+}
+no_key() {  # KEY: neither hive has it
+  ! wine reg query "HKLM\\$1" >/dev/null 2>&1 && ! wine reg query "HKCU\\$1" >/dev/null 2>&1
+}
+verb_converts() {  # KEY ARGUMENT_PATH FOLDER: the verb's command as Explorer runs it
+  local command program
+  command=$(default_value "$1\\command") || return 1
+  # "PROGRAM" "%1": the program, and the path in place of %1 or %V.
+  program=$(sed 's/^"\([^"]*\)".*/\1/' <<<"$command")
+  [[ $command == "\"$program\" \"%1\"" || $command == "\"$program\" \"%V\"" ]] || return 1
+  rm -f "$3/tsca.hpj" "$3/tsca.txt"
+  # Explorer starts a verb in a folder of its own choosing (for a folder,
+  # the parent): here another one, so only the launcher can get it right.
+  (cd "$scratch" && wine "$program" "$2" >/dev/null 2>&1) &&
+    cmp -s "$3/tsca.hpj" "$top/tests/golden/tsca.hpj"
+}
 gone() {  # FOLDER: the uninstaller runs on after its own start
   for _ in $(seq 100); do
     [[ ! -e $1/tsca.exe && ! -e $1/Uninstall.exe ]] && return 0
@@ -37,6 +68,13 @@ for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt; do
 done
 check "unzipped tsca-convert.exe converts the sample" converts_sample "$portable/tsca-convert.exe"
 
+# An install that an earlier, stopped run left behind would make the
+# installer ask about it.
+for hive in HKLM HKCU; do
+  wine reg delete "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tsca" /f \
+    >/dev/null 2>&1 || true
+done
+
 # Wine quotes an argument that holds a space, which NSIS's /D= does not take.
 target='C:\tsca-package-test'
 installed="$WINEPREFIX/drive_c/tsca-package-test"
@@ -44,10 +82,71 @@ check "installer runs silently" wine "$installer" /S "/D=$target"
 for file in tsca.exe tsca-convert.exe README.txt Uninstall.exe; do
   check "installed $file" test -f "$installed/$file"
 done
-check "Start-menu entry" test -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'tsca.lnk')"
+menu_entry() {  # NAME.lnk
+  find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name "$1" | grep -q .
+}
+check "Start-menu entry asks for a folder" menu_entry TSCA.lnk
+check "Start-menu command prompt" menu_entry "TSCA command prompt.lnk"
+check "Start-menu folder without a version" \
+  test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*1.0*')"
+for file in tsca-here.exe LICENSE.txt; do
+  check "installed $file" test -f "$installed/$file"
+done
+
+file_verb='Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert'
+folder_verb='Software\Classes\Directory\shell\tsca.convert'
+background_verb='Software\Classes\Directory\Background\shell\tsca.convert'
+check "verb on tscainv.dat" test "$(default_value "$file_verb")" = "Convert with TSCA"
+check "the verb applies to tscainv.dat alone" \
+  grep -q 'System.FileName:="tscainv.dat"' <<<"$(value "$file_verb" AppliesTo)"
+check "verb on folders" test "$(default_value "$folder_verb")" = "Convert the TSCA listing here"
+check "verb on a folder's background" \
+  test "$(default_value "$background_verb")" = "Convert the TSCA listing here"
+check "no verb of ours on other .dat files" no_key 'Software\Classes\.dat\shell\tsca.convert'
+mkdir -p "$scratch/listing"
+cp "$top/examples/tscainv.dat" "$scratch/listing/"
+listing_dos="Z:${scratch//\//\\}\\listing"
+check "the file verb converts in the listing's folder" \
+  verb_converts "$file_verb" "$listing_dos\\tscainv.dat" "$scratch/listing"
+check "the folder verb converts in that folder" \
+  verb_converts "$folder_verb" "$listing_dos" "$scratch/listing"
+check "the background verb converts in that folder" \
+  verb_converts "$background_verb" "$listing_dos" "$scratch/listing"
+
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tsca'
+check "Add/Remove Programs: EstimatedSize" grep -q "REG_DWORD" <<<"$(value "$uninstall_key" EstimatedSize)"
+check "Add/Remove Programs: NoModify" grep -q "REG_DWORD *0x1" <<<"$(value "$uninstall_key" NoModify)"
+check "Add/Remove Programs: NoRepair" grep -q "REG_DWORD *0x1" <<<"$(value "$uninstall_key" NoRepair)"
+check "Add/Remove Programs: InstallLocation" \
+  grep -qi 'tsca-package-test' <<<"$(value "$uninstall_key" InstallLocation)"
+nsi="$scratch/_CPack_Packages/win64/NSIS/project.nsi"
+license_page() {
+  local file
+  file=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"/\1/p' "$nsi")
+  [[ -n $file ]] && head -n 1 "$file" | grep -q "MIT License"
+}
+check "the licence page shows the MIT licence" license_page
+check "the installer has a version resource" python3 -c '
+import sys; data = open(sys.argv[1], "rb").read()
+sys.exit(0 if "tsca installer".encode("utf-16-le") in data else 1)' "$installer"
 check "installed tsca-convert.exe converts the sample" converts_sample "$installed/tsca-convert.exe"
+# A second install elsewhere replaces the first rather than orphaning it.
+second='C:\tsca-package-test-2'
+check "installing again elsewhere runs silently" wine "$installer" /S "/D=$second"
+# The template runs the old uninstaller in place, which cannot remove
+# itself: the old programs go, its Uninstall.exe stays.
+check "the first install's programs are gone" test ! -e "$installed/tsca.exe"
+check "the install's key names the second install" \
+  grep -qi 'tsca-package-test-2' <<<"$(value "$uninstall_key" InstallLocation)"
+installed="$WINEPREFIX/drive_c/tsca-package-test-2"
+target=$second
+check "the second install is there" test -f "$installed/tsca.exe"
 check "uninstaller runs silently" wine "$target\\Uninstall.exe" /S
 check "uninstalled" gone "$installed"
-check "Start-menu entry removed" test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'tsca.lnk')"
+for key in "$file_verb" "$folder_verb" "$background_verb" "$uninstall_key" \
+    'Software\The tsca developers'; do
+  check "removed: $key" no_key "$key"
+done
+check "Start-menu entries removed" test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*TSCA*.lnk')"
 
 report_checks "windows packages"

@@ -1,0 +1,27 @@
+; Explorer's verbs, for the current user or all users as the install mode
+; says (SHCTX): on a file named tscainv.dat (AppliesTo keeps every other
+; .dat file out), on a folder and on a folder's background, each running
+; tsca in that folder through tsca-here.exe, which hands the folder over.
+!macro TscaVerb KEY LABEL ARGUMENT
+  WriteRegStr SHCTX "${KEY}" "" "${LABEL}"
+  WriteRegStr SHCTX "${KEY}" "Icon" "$INSTDIR\tsca.exe"
+  WriteRegStr SHCTX "${KEY}\command" "" '"$INSTDIR\tsca-here.exe" "${ARGUMENT}"'
+!macroend
+!insertmacro TscaVerb "Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert" "Convert with TSCA" "%1"
+WriteRegStr SHCTX "Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert" "AppliesTo" 'System.FileName:="tscainv.dat"'
+!insertmacro TscaVerb "Software\Classes\Directory\shell\tsca.convert" "Convert the TSCA listing here" "%1"
+!insertmacro TscaVerb "Software\Classes\Directory\Background\shell\tsca.convert" "Convert the TSCA listing here" "%V"
+
+; The Add/Remove Programs entry as Windows wants it: where, how large (KB),
+; and DWORD flags where the template writes strings.
+!define TSCA_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\tsca"
+WriteRegStr SHCTX "${TSCA_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoModify" 1
+WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoRepair" 1
+${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+IntFmt $0 "0x%08X" $0
+WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "EstimatedSize" $0
+
+; A command prompt with tsca-convert on its PATH.
+CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA command prompt.lnk" "$SYSDIR\cmd.exe" \
+  '/k set "PATH=$INSTDIR;%PATH%" && tsca-convert --version' "$INSTDIR\tsca.exe"
