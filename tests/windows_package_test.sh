@@ -92,6 +92,9 @@ check "Start-menu folder without a version" \
 for file in tsca-here.exe LICENSE.txt; do
   check "installed $file" test -f "$installed/$file"
 done
+for program in tsca.exe tsca-convert.exe tsca-here.exe; do
+  check "$program has its manifest" grep -q longPathAware "$installed/$program"
+done
 
 file_verb='Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert'
 folder_verb='Software\Classes\Directory\shell\tsca.convert'
