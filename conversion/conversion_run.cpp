@@ -24,7 +24,7 @@ std::unique_ptr<InputFile> OpenListing(const std::string& path) {
 }
 
 // The outputs of a run, each with the role it plays for the messages that
-// name it. Until Keep, every output is abandoned when the object goes, so
+// name it. Until ClaimAll, every output is abandoned when the object goes, so
 // that a run stopped before its first line leaves no file it created.
 class Outputs {
  public:

@@ -3,7 +3,8 @@
 namespace tsca {
 
 std::string RegionalShortDate(const RegionalSettings& settings, const CalendarDate& date) {
-  if (settings.platform_date) return settings.platform_date(date);
+  if (settings.platform_date)
+    if (std::optional<std::string> text = settings.platform_date(date)) return *text;
   return FormatShortDate(settings.pattern, settings.separator, settings.names, date);
 }
 

@@ -19,8 +19,9 @@ struct RegionalSettings {
   DateNames names;
   // The short date as the platform itself writes it, where it has a writer
   // of its own that the pattern language cannot match (eras, other digits);
-  // empty where the pattern says all.
-  std::function<std::string(const CalendarDate&)> platform_date;
+  // unset where the pattern says all. Where it gives nothing, the pattern
+  // stands in.
+  std::function<std::optional<std::string>(const CalendarDate&)> platform_date;
 };
 
 // `date` in the short form of `settings`.

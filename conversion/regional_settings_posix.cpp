@@ -44,7 +44,8 @@ std::optional<std::string> DateOnlyFormat(std::string_view format) {
 
 // The date as the C library writes it for `format` in `locale`, eras and the
 // locale's own digits included.
-std::string StrftimeDate(const std::string& format, locale_t locale, const CalendarDate& date) {
+std::optional<std::string> StrftimeDate(const std::string& format, locale_t locale,
+                                        const CalendarDate& date) {
   std::tm when{};
   when.tm_year = date.year - 1900;
   when.tm_mon = date.month - 1;
@@ -52,6 +53,7 @@ std::string StrftimeDate(const std::string& format, locale_t locale, const Calen
   when.tm_wday = date.weekday;
   char text[512];
   const std::size_t size = strftime_l(text, sizeof text, format.c_str(), &when, locale);
+  if (size == 0) return std::nullopt;
   return std::string(text, size);
 }
 

@@ -30,7 +30,7 @@ std::optional<std::string> LocaleText(const wchar_t* locale, LCTYPE item) {
 // month-name forms and its right-to-left marks, in the ANSI code page of
 // the 8-bit summary; a character that page lacks becomes its best fit or
 // "?", as WideCharToMultiByte makes it.
-std::string WindowsShortDate(const wchar_t* locale, const CalendarDate& date) {
+std::optional<std::string> WindowsShortDate(const wchar_t* locale, const CalendarDate& date) {
   SYSTEMTIME when{};
   when.wYear = static_cast<WORD>(date.year);
   when.wMonth = static_cast<WORD>(date.month);
@@ -38,7 +38,7 @@ std::string WindowsShortDate(const wchar_t* locale, const CalendarDate& date) {
   when.wDayOfWeek = static_cast<WORD>(date.weekday);
   wchar_t text[256];
   if (GetDateFormatEx(locale, DATE_SHORTDATE, &when, nullptr, text, 256, nullptr) <= 0)
-    return {};
+    return std::nullopt;
   return Ansi(text);
 }
 
@@ -63,11 +63,8 @@ RegionalSettings ReadSettings(const wchar_t* locale) {
     settings.names.long_months[i] = LocaleText(locale, LOCALE_SMONTHNAME1 + i).value_or("");
   }
   const std::wstring name = locale ? locale : L"";
-  RegionalSettings pattern_only = settings;
-  settings.platform_date = [name, pattern_only](const CalendarDate& date) {
-    std::string text = WindowsShortDate(name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str(), date);
-    if (!text.empty()) return text;
-    return FormatShortDate(pattern_only.pattern, pattern_only.separator, pattern_only.names, date);
+  settings.platform_date = [name](const CalendarDate& date) {
+    return WindowsShortDate(name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str(), date);
   };
   return settings;
 }

@@ -251,8 +251,7 @@ class StreamsTest(support.ScratchTest):
 
 def unpadded(date):
     """`date` with the blank that pads a one-digit day dropped."""
-    words = date.split(b" ")
-    return b" ".join(w for w in words if w) if b"  " in date or date.startswith(b" ") else date
+    return b" ".join(date.split())
 
 
 if __name__ == "__main__":
