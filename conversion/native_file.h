@@ -1,7 +1,7 @@
 // The operating system's file services, reduced to the few calls the text
 // files of text_file.h are built on. One implementation per platform
-// (native_file_posix.cpp, native_file_win32.cpp); nothing above this header
-// knows which one it runs on.
+// (native_file_posix.cpp, native_file_win32.cpp, and native_file_web.cpp for
+// the page); nothing above this header knows which one it runs on.
 //
 // Each call returns 0 on success or the system's error code, and never
 // throws: the classes above decide what a failure means.

@@ -48,29 +48,6 @@ int RefuseStandIn(int fd) {
 
 }  // namespace
 
-const int kFileNotFound = ENOENT;
-const int kBadFile = EBADF;
-const int kFileLocked = EWOULDBLOCK;
-
-std::string IoMessage(int code) {
-  switch (code) {
-    case ENOENT:
-      return "File not found";
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return "Invalid filename";
-    case EMFILE:
-    case ENFILE:
-      return "Too many open files";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "File access denied";
-    default:
-      return "I/O error " + std::to_string(code);
-  }
-}
-
 NativeFile StandardInputFile() { return standard_stream_closed[0] ? kNoFile : STDIN_FILENO; }
 NativeFile StandardOutputFile() { return standard_stream_closed[1] ? kNoFile : STDOUT_FILENO; }
 

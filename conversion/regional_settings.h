@@ -1,6 +1,7 @@
 // The system's regional settings as far as the run summary needs them: the
 // short date of the user's default locale. One implementation per platform
-// (regional_settings_posix.cpp, regional_settings_win32.cpp).
+// (regional_settings_posix.cpp, regional_settings_win32.cpp,
+// regional_settings_web.cpp).
 #ifndef TSCA_CONVERSION_REGIONAL_SETTINGS_H_
 #define TSCA_CONVERSION_REGIONAL_SETTINGS_H_
 

@@ -1,0 +1,29 @@
+# Puts the page together as one file that needs nothing beside it: the
+# style, the page's script and the worker's script (the converter's module,
+# the WebAssembly inside it, then the file store and the worker itself)
+# inlined into the template.
+# Usage: cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPT=page.js
+#              "-DWORKER=module.js;file_store.js;worker.js" -DOUTPUT=tsca.html -P inline_page.cmake
+file(READ "${TEMPLATE}" page)
+file(READ "${STYLE}" style)
+file(READ "${SCRIPT}" script)
+set(worker "")
+foreach(part IN LISTS WORKER)
+  file(READ "${part}" text)
+  string(APPEND worker "${text}\n")
+endforeach()
+
+# Inside a script element only "</script" ends it early; nothing of ours
+# or of the generated module may hold it.
+foreach(text IN ITEMS script worker)
+  string(TOLOWER "${${text}}" lower)
+  string(FIND "${lower}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the ${text} to inline holds \"</script\"")
+  endif()
+endforeach()
+
+string(REPLACE "/*INLINE page.css*/" "${style}" page "${page}")
+string(REPLACE "/*INLINE worker*/" "${worker}" page "${page}")
+string(REPLACE "/*INLINE page.js*/" "${script}" page "${page}")
+file(WRITE "${OUTPUT}" "${page}")

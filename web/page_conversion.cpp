@@ -1,0 +1,56 @@
+// The page's one call into the converter: a whole run on the listing the
+// worker put into its file store, with the outputs left there for download.
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include "conversion/conversion_run.h"
+#include "conversion/io_failure.h"
+#include "conversion/regional_settings.h"
+
+namespace {
+
+// The last run's summary, or its failure and the file it names (empty for
+// failures that name no file, such as running out of memory).
+std::string summary;
+std::string failure;
+std::string failure_path;
+
+}  // namespace
+
+extern "C" {
+
+// Converts "tscainv.dat" of the store into "tsca.hpj", "tsca.txt" and, when
+// `report` is set, "tsca-report.tsv". `format` is 0 for hpj, 1 for jcamp.
+// Returns 0 when the run finished, 1 when it failed.
+EMSCRIPTEN_KEEPALIVE int tsca_page_convert(int format, int end_records, int report) {
+  summary.clear();
+  failure.clear();
+  failure_path.clear();
+  tsca::RunOptions options;
+  options.format = format == 1 ? tsca::LibraryFormat::kJcamp : tsca::LibraryFormat::kHpj;
+  options.end_records = end_records != 0;
+  if (report) options.line_report = "tsca-report.tsv";
+  try {
+    tsca::StartupRegionalSettings();
+    tsca::RunResult result;
+    if (tsca::RunConversion(options, &result) == tsca::RunOutcome::InputMissing) {
+      failure = tsca::IoMessage(tsca::kFileNotFound);
+      failure_path = options.listing;
+      return 1;
+    }
+    summary = result.summary;
+    return 0;
+  } catch (const std::exception& error) {
+    failure = tsca::FailureMessage(error);
+    if (const auto* io = dynamic_cast<const tsca::IoFailure*>(&error)) failure_path = io->path();
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_summary() { return summary.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_failure() { return failure.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_failure_path() { return failure_path.c_str(); }
+
+}  // extern "C"

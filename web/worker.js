@@ -1,0 +1,56 @@
+// The page's worker: one conversion, on its own thread so that the page
+// stays responsive. The page starts a new worker for every run and ends it
+// to cancel one. It needs the converter's module (createTsca) and the file
+// store before it.
+"use strict";
+
+const converter = createTsca();
+
+self.onmessage = (event) => {
+  converter.then((tsca) => postMessage(convert(tsca, event.data)),
+                 (error) => postMessage({ type: "failed", message: String(error), file: "" }));
+};
+
+const kListing = "tscainv.dat";
+const kOutputs = ["tsca.hpj", "tsca.txt", "tsca-report.tsv"];
+
+// What one run gives the page: the summary and the outputs as Blobs, or the
+// failure in words. Nothing of a failed run is offered.
+function convert(tsca, { listing, format, endRecords, report }) {
+  const reader = new FileReaderSync();
+  const store = new FileStore({
+    readSlice: (blob, start, end) =>
+      new Uint8Array(reader.readAsArrayBuffer(blob.slice(start, end))),
+    onRead: (done, total) => postMessage({ type: "progress", done, total }),
+  });
+  store.addInput(kListing, listing);
+  tsca.tscaStore = store;
+  const failed = tsca._tsca_page_convert(format === "jcamp" ? 1 : 0, endRecords ? 1 : 0,
+                                         report ? 1 : 0);
+  const memory = tsca.HEAPU8.length;
+  if (failed) {
+    const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
+    return {
+      type: "failed",
+      message: tsca.UTF8ToString(tsca._tsca_page_failure()),
+      // The listing goes by the name the user knows it by.
+      file: path === kListing ? listing.name : path,
+      memory,
+    };
+  }
+  try {
+    const files = [];
+    for (const name of kOutputs) {
+      const blob = store.output(name);
+      if (blob) files.push({ name, blob });
+    }
+    return {
+      type: "done",
+      summary: tsca.UTF8ToString(tsca._tsca_page_summary()),
+      files,
+      memory,
+    };
+  } catch (error) {
+    return { type: "failed", message: "Out of memory", file: "", memory };
+  }
+}
