@@ -22,6 +22,11 @@ ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
 IntFmt $0 "0x%08X" $0
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "EstimatedSize" $0
 
+; The converter as a page, opened in the default browser, where the build
+; carries it.
+IfFileExists "$INSTDIR\tsca.html" 0 +2
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA in the browser.lnk" "$INSTDIR\tsca.html"
+
 ; A command prompt with tsca-convert on its PATH.
 CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA command prompt.lnk" "$SYSDIR\cmd.exe" \
   '/k set "PATH=$INSTDIR;%PATH%" && tsca-convert --version' "$INSTDIR\tsca.exe"

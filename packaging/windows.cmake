@@ -3,6 +3,9 @@
 configure_file(README-windows.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+if(TSCA_PAGE)
+  install(FILES ${TSCA_PAGE} DESTINATION .)
+endif()
 
 set(CPACK_GENERATOR ZIP NSIS)
 # One package of everything: the components exist for the Debian packages,

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Takes the README's screenshots from the real tsca under Xvfb and openbox:
-the main window and the error box of a failed run.
-Usage: scripts/screenshots.py [TSCA_BINARY]  (default build/release/shell/tsca)"""
+the main window and the error box of a failed run; then the page in
+headless Chromium, before and after a conversion.
+Usage: scripts/screenshots.py [TSCA_BINARY [PAGE]]
+       (default build/release/shell/tsca and build/web/web/tsca.html)"""
 
 import pathlib
 import shutil
@@ -49,6 +51,9 @@ def main():
             process.kill()
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)
+    page = sys.argv[2] if len(sys.argv) > 2 else str(TOP / "build/web/web/tsca.html")
+    subprocess.run(["node", str(TOP / "tests/web/screenshots.mjs"), page,
+                    str(TOP / "examples" / "tscainv.dat"), str(out)], check=True)
 
 
 if __name__ == "__main__":

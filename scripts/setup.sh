@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one job of tsca needs: "run" (the
-# default) builds and runs both programs; "test" adds everything the tests
-# need, and the pinned npm reader. Quiet and quick when everything is there
-# already; as a non-root user it prints the command to run instead.
-# Usage: scripts/setup.sh [run|test]
+# default) builds and runs both programs; "web" builds the page; "test" adds
+# everything the tests need, and the pinned npm packages. Quiet and quick
+# when everything is there already; as a non-root user it prints the
+# command to run instead.
+# Usage: scripts/setup.sh [run|web|test]
 set -euo pipefail
 job=${1:-run}
 
-packages=(
-  # building and running both programs
-  cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-)
+if [[ $job == web ]]; then
+  packages=(cmake ninja-build emscripten)
+else
+  packages=(
+    # building and running both programs
+    cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+  )
+fi
 if [[ $job == test ]]; then
   packages+=(
     # tests, fuzzing, sanitizers, benchmarks
@@ -27,6 +32,8 @@ if [[ $job == test ]]; then
     shared-mime-info libglib2.0-bin procps bash-completion
     # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
+    # the page: emscripten builds it, Debian's Chromium runs it
+    emscripten chromium
   )
 fi
 
@@ -56,9 +63,13 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 [[ $job == test ]] || exit 0
-# The JCAMP-DX reader of the tests, at the version its lock file pins.
-jcamp="$(cd "$(dirname "$0")/.." && pwd)/tests/jcamp"
-if [[ ! -f $jcamp/node_modules/.package-lock.json ||
-      $jcamp/package-lock.json -nt $jcamp/node_modules/.package-lock.json ]]; then
-  (cd "$jcamp" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-fi
+# The tests' npm packages at the versions their lock files pin: the
+# JCAMP-DX reader, and the DevTools client that drives Debian's Chromium
+# (puppeteer-core downloads no browser).
+for folder in jcamp web; do
+  folder="$(cd "$(dirname "$0")/.." && pwd)/tests/$folder"
+  if [[ ! -f $folder/node_modules/.package-lock.json ||
+        $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the project: the unit and process
-# suites, the Windows build's suites under Wine, the installed tree and the
-# Debian package, a bounded fuzzing run, and the suites again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# suites, the page in headless Chromium, the Windows build's suites under
+# Wine, the installed tree and the Debian package, a bounded fuzzing run,
+# and the suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh  (TSCA_FUZZ_SECONDS sets the fuzzing time, default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,14 +10,21 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test
 
 echo "== unit and process tests"
+# The page first, for the packages of both platforms to carry.
+"$top/scripts/build.sh" web -DTSCA_WERROR=ON
+page=$top/build/web/web/tsca.html
 # The maintainer as a packager would give it; the packages are checked by lintian.
 "$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON \
-  "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>"
+  "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>" "-DTSCA_PAGE=$page"
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
+
+echo "== the page, from disk in headless Chromium"
+TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
+  node --test --test-concurrency=1 "$top/tests/web/file_store_test.mjs" "$top/tests/web/page_test.mjs"
 
 echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
 "$top/scripts/build.sh" windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON
+  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON "-DTSCA_PAGE=$page"
 "$top/scripts/wine.sh" --strict ctest --test-dir "$top/build/windows" --output-on-failure \
   --timeout 600 -j2 -LE window
 "$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure \

@@ -92,7 +92,7 @@ for file in ./usr/bin/tsca-convert ./usr/share/man/man1/tsca-convert.1.gz \
 done
 for file in ./usr/bin/tsca ./usr/share/applications/tsca.desktop ./usr/share/man/man1/tsca.1.gz \
     ./usr/share/icons/hicolor/48x48/apps/tsca.png ./usr/share/mime/packages/tsca-listing.xml \
-    ./usr/share/doc/tsca/copyright; do
+    ./usr/share/doc/tsca/copyright ./usr/share/tsca/tsca.html; do
   check "tsca package holds $file" holds "$desktop_deb" "$file"
 done
 check "tsca package leaves the converter to its own package" \

@@ -63,7 +63,7 @@ installer=$(ls "$scratch"/tsca-*-win64.exe)
 mkdir "$scratch/unzipped"
 (cd "$scratch/unzipped" && unzip -q "$zip")
 portable=$(ls -d "$scratch"/unzipped/tsca-*-win64)
-for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt; do
+for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt tsca.html; do
   check "ZIP holds $file" test -f "$portable/$file"
 done
 check "unzipped tsca-convert.exe converts the sample" converts_sample "$portable/tsca-convert.exe"
@@ -87,9 +87,10 @@ menu_entry() {  # NAME.lnk
 }
 check "Start-menu entry asks for a folder" menu_entry TSCA.lnk
 check "Start-menu command prompt" menu_entry "TSCA command prompt.lnk"
+check "Start-menu entry opens the page" menu_entry "TSCA in the browser.lnk"
 check "Start-menu folder without a version" \
   test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*1.0*')"
-for file in tsca-here.exe LICENSE.txt; do
+for file in tsca-here.exe LICENSE.txt tsca.html; do
   check "installed $file" test -f "$installed/$file"
 done
 for program in tsca.exe tsca-convert.exe tsca-here.exe; do

@@ -17,8 +17,8 @@ const StoreFailure = Object.freeze({
 
 // How much of the listing is read at a time, and how much output is kept
 // in one array before it becomes a Blob.
-const kReadSlice = 8 << 20;
-const kOutputChunk = 8 << 20;
+const kReadSlice = 32 << 20;
+const kOutputChunk = 64 << 20;
 
 // A DOMException of a failed read, as a store failure.
 function readFailure(error) {

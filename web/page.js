@@ -103,7 +103,11 @@
         offer(data);
       } else {
         const file = data.file ? data.file + ": " : "";
-        fail("The conversion failed: " + file + data.message + ". Nothing was written.");
+        // The browser reads the file as it was when chosen; a changed or
+        // removed file fails until it is chosen again.
+        const hint = data.file === listing.name
+          ? " If the file changed after it was chosen, choose it again." : "";
+        fail("The conversion failed: " + file + data.message + ". Nothing was written." + hint);
       }
     };
     worker.onerror = (event) => {

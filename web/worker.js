@@ -4,7 +4,9 @@
 // store before it.
 "use strict";
 
-const converter = createTsca();
+// The module compiles its WebAssembly at once and is ready when its
+// runtime is.
+const converter = createTsca().ready;
 
 self.onmessage = (event) => {
   converter.then((tsca) => postMessage(convert(tsca, event.data)),

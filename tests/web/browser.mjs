@@ -10,15 +10,13 @@ import puppeteer from "puppeteer-core";
 
 export const chromium = process.env.TSCA_CHROMIUM || "/usr/bin/chromium";
 
-// `proxy` (host:port) receives every connection the browser would make.
-export async function launch({ proxy } = {}) {
+export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), "tsca-chromium-"));
   const args = [
     "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     `--user-data-dir=${profile}`,
   ];
-  if (proxy) args.push(`--proxy-server=http://${proxy}`, "--proxy-bypass-list=<-loopback>");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
                                            defaultViewport: { width: 900, height: 1000 } });
   const close = browser.close.bind(browser);
@@ -54,6 +52,8 @@ export async function convert(page, listing, { format = "hpj", endRecords = fals
     document.querySelector(`input[name=format][value=${format}]`).click();
     document.getElementById("end-records").checked = endRecords;
     document.getElementById("report").checked = report;
+    // Choosing the same file again must be a change too.
+    document.getElementById("listing").value = "";
     delete document.body.dataset.state;
   }, { format, endRecords, report });
   const input = await page.$("#listing");
