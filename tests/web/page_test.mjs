@@ -85,7 +85,10 @@ describe("the page's outputs", () => {
       const native = nativeOutputs(listing, options);
       const library = readFileSync(join(downloads, "tsca.hpj"));
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
-      if (options.format === "jcamp") assert.match(library.toString("latin1"), /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
+      if (options.format === "jcamp") {
+        assert.match(library.toString("latin1"),
+                     /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
+      }
       if (options.report) {
         assert.ok(readFileSync(join(downloads, "tsca-report.tsv")).equals(native.report),
                   "the report differs from tsca-convert's");
@@ -165,7 +168,43 @@ describe("a failure", () => {
   }
 });
 
+describe("a long run", () => {
+  test("shows its progress and is cancelled with nothing offered", async () => {
+    // 120 MB of the sample over and over: a few seconds in the page.
+    const long = join(work, "long.dat");
+    writeFileSync(long, Buffer.concat(Array(50000).fill(readFileSync(sample))));
+    const { page } = await openPage(browser, pagePath, downloads);
+    await (await page.$("#listing")).uploadFile(long);
+    await page.waitForFunction(() => document.getElementById("progress").value > 0);
+    const [value, max, shown] = await page.$eval("#progress", (bar) =>
+      [bar.value, bar.max, !bar.closest("section").hidden]);
+    assert.ok(shown && value > 0 && max === 50000 * readFileSync(sample).length, `${value} of ${max}`);
+    await page.click("#cancel");
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "cancelled");
+    assert.equal(await page.$eval("#failure", (p) => p.textContent),
+                 "The conversion was cancelled. Nothing was written.");
+    assert.equal((await page.$$("#downloads a")).length, 0);
+    await page.close();
+  });
+});
+
 describe("the page itself", () => {
+  test("converts a listing dropped on it", async () => {
+    const { page } = await openPage(browser, pagePath, downloads);
+    await page.evaluate((bytes) => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([new Uint8Array(bytes)], "dropped listing.txt"));
+      document.getElementById("drop-zone").dispatchEvent(
+        new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    }, [...readFileSync(sample)]);
+    await page.waitForFunction(() => document.body.dataset.state === "done");
+    assert.equal(await page.$eval("#status", (p) => p.textContent),
+                 "Converted dropped listing.txt.");
+    assert.equal(withoutDate(await page.$eval("#summary", (pre) => pre.textContent)),
+                 withoutDate(nativeOutputs(sample, {}).summary));
+    await page.close();
+  });
+
   test("every control is labelled and reached with the keyboard alone", async () => {
     const { page } = await openPage(browser, pagePath, downloads);
     const unlabelled = await page.evaluate(() =>
