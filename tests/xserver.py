@@ -155,8 +155,13 @@ class XServer:
                 ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # A window mapped while openbox starts up is adopted unfocused.
-            wait_for(lambda: b"window id" in self.x(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), what="openbox")
+            # On a loaded machine (the sanitizer suite beside other tests)
+            # its start has taken over 15 s; one that exits is no slow start.
+            def openbox_ready():
+                if self.window_manager.poll() is not None:
+                    raise AssertionError(f"openbox exited with {self.window_manager.returncode}")
+                return b"window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+            wait_for(openbox_ready, timeout=60.0, what="openbox")
 
     def x(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True,
