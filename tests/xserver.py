@@ -4,6 +4,7 @@ find, measure and close windows on it."""
 import os
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -151,17 +152,31 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display, TSCA_DISPLAY_PROBE_MS="60000")
         self.env.pop("QT_QPA_PLATFORM", None)
         if self.want_window_manager:
-            self.window_manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # A window mapped while openbox starts up is adopted unfocused.
-            # On a loaded machine (the sanitizer suite beside other tests)
-            # its start has taken over 15 s; one that exits is no slow start.
-            def openbox_ready():
-                if self.window_manager.poll() is not None:
-                    raise AssertionError(f"openbox exited with {self.window_manager.returncode}")
-                return b"window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-            wait_for(openbox_ready, timeout=60.0, what="openbox")
+            self.start_window_manager()
+
+    def start_window_manager(self):
+        """openbox, ready to manage windows. On a loaded machine (the
+        sanitizer suite beside other tests) its start has taken over 15 s,
+        and it has exited with status 1 now and then: it is started again
+        (taking over from whatever held the screen) before the test gives
+        up, with what it said."""
+        said = ""
+        for attempt in range(3):
+            with tempfile.TemporaryFile() as log:
+                self.window_manager = subprocess.Popen(
+                    ["openbox", "--sm-disable"] + (["--replace"] if attempt else []),
+                    env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+                # A window mapped while openbox starts up is adopted unfocused.
+                def ready():
+                    return (self.window_manager.poll() is not None or
+                            b"window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+                wait_for(ready, timeout=60.0, what="openbox")
+                if self.window_manager.poll() is None:
+                    return
+                log.seek(0)
+                said = log.read().decode(errors="replace")
+        raise AssertionError(f"openbox exited with {self.window_manager.returncode}: {said}")
 
     def x(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True,
