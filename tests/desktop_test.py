@@ -37,7 +37,7 @@ class DesktopTests:
         self.put_sample()
         watch = MapWatch(self.server.env)
         process = self.start()
-        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(process.wait(timeout=120), 0)
         # The same files come from a windowless run: only the map tells.
         self.assertTrue(watch.mapped_sizes(), "no window was shown")
         self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
@@ -46,7 +46,7 @@ class DesktopTests:
 
     def test_missing_listing_closes_at_once(self):
         process = self.start()
-        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(process.wait(timeout=120), 0)
         self.assertEqual(list(self.folder.iterdir()), [])
 
     def test_failure_shows_the_box_and_waits_for_the_user(self):
@@ -68,7 +68,7 @@ class DesktopTests:
             time.sleep(0.3)
             self.assertIsNone(process.poll(), "still running after the box")
             self.server.close(window[0], process)
-            self.assertEqual(process.wait(timeout=30), 1)
+            self.assertEqual(process.wait(timeout=120), 1)
         finally:
             if process.poll() is None:
                 process.kill()

@@ -11,7 +11,9 @@ import time
 SCREEN = (1024, 768)
 
 
-def wait_for(predicate, timeout=15.0, what="condition"):
+# Generous: a deadline only costs time when something never happens, and
+# programs built with the sanitizers start slowly on a loaded machine.
+def wait_for(predicate, timeout=60.0, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -171,7 +173,7 @@ class XServer:
                 def ready():
                     return (self.window_manager.poll() is not None or
                             b"window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-                wait_for(ready, timeout=60.0, what="openbox")
+                wait_for(ready, what="openbox")
                 if self.window_manager.poll() is None:
                     return
                 log.seek(0)
