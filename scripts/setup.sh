@@ -66,8 +66,8 @@ fi
 # The tests' npm packages at the versions their lock files pin: the
 # JCAMP-DX reader, and the DevTools client that drives Debian's Chromium
 # (puppeteer-core downloads no browser).
-for folder in jcamp web; do
-  folder="$(cd "$(dirname "$0")/.." && pwd)/tests/$folder"
+tests="$(cd "$(dirname "$0")/.." && pwd)/tests"
+for folder in "$tests/jcamp" "$tests/web"; do
   if [[ ! -f $folder/node_modules/.package-lock.json ||
         $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
     (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)

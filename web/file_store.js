@@ -20,8 +20,9 @@ const StoreFailure = Object.freeze({
 const kReadSlice = 32 << 20;
 const kOutputChunk = 64 << 20;
 
-// A DOMException of a failed read, as a store failure.
-function readFailure(error) {
+// The exception of a failed read or write (a DOMException, or RangeError
+// where the browser refuses memory), as a store failure.
+function failureOf(error) {
   switch (error && error.name) {
     case "NotFoundError":
       return StoreFailure.notFound;
@@ -159,14 +160,13 @@ class FileStore {
     if (!open || !open.entry.input) return StoreFailure.badHandle;
     const input = open.entry.input;
     if (open.position >= input.size) return 0;
-    const cached = open.cache ? open.cacheStart + open.cache.length : 0;
-    if (!open.cache || open.position >= cached) {
+    if (!open.cache || open.position >= open.cacheStart + open.cache.length) {
       const end = Math.min(input.size, open.position + Math.max(kReadSlice, target.length));
       try {
         open.cache = this.readSlice(input, open.position, end);
       } catch (error) {
         open.cache = null;
-        return readFailure(error);
+        return failureOf(error);
       }
       open.cacheStart = open.position;
       // A file that shrank after it was chosen cannot be read whole.
@@ -231,14 +231,11 @@ class FileStore {
     return open && open.entry.sink ? open.entry.sink : null;
   }
 
-  // The browser refuses memory for an array or a Blob with an exception.
   guard(write) {
     try {
       return write();
     } catch (error) {
-      return error instanceof RangeError || (error && error.name === "QuotaExceededError")
-        ? StoreFailure.full
-        : StoreFailure.io;
+      return failureOf(error);
     }
   }
 }

@@ -61,6 +61,14 @@ export async function convert(page, listing, { format = "hpj", endRecords = fals
   return waitForEnd(page);
 }
 
+// Starts another run on the chosen file by `start` (a click, a key) and
+// waits for its end as waitForEnd does.
+export async function runAgain(page, start) {
+  await page.evaluate(() => delete document.body.dataset.state);
+  await start();
+  return waitForEnd(page);
+}
+
 export async function waitForEnd(page, timeout = 600000) {
   await page.waitForFunction(() => ["done", "failed", "cancelled"]
     .includes(document.body.dataset.state), { timeout, polling: 20 });
@@ -73,15 +81,21 @@ export async function waitForEnd(page, timeout = 600000) {
 export async function download(page, downloads, folder) {
   for (const name of readdirSync(folder)) rmSync(join(folder, name), { force: true });
   const links = await page.$$("#downloads a");
+  let progress;
   const finished = new Promise((resolve, reject) => {
     let left = links.length;
     if (left === 0) resolve();
-    downloads.on("Browser.downloadProgress", (event) => {
+    progress = (event) => {
       if (event.state === "canceled") reject(new Error("a download was cancelled"));
       if (event.state === "completed" && --left === 0) resolve();
-    });
+    };
+    downloads.on("Browser.downloadProgress", progress);
   });
   for (const link of links) await link.click();
-  await finished;
+  try {
+    await finished;
+  } finally {
+    downloads.off("Browser.downloadProgress", progress);
+  }
   return readdirSync(folder).sort();
 }

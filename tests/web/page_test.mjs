@@ -10,7 +10,7 @@ import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { convert, download, launch, openPage } from "./browser.mjs";
+import { convert, download, launch, openPage, runAgain, waitForEnd } from "./browser.mjs";
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const pagePath = resolve(process.env.TSCA_PAGE);
@@ -156,9 +156,7 @@ describe("a failure", () => {
       const { page } = await openPage(browser, pagePath, downloads);
       assert.equal(await convert(page, chosen), "done");
       change(chosen);
-      await page.evaluate(() => delete document.body.dataset.state);
-      await page.click("#convert");
-      await page.waitForFunction(() => document.body.dataset.state === "failed");
+      assert.equal(await runAgain(page, () => page.click("#convert")), "failed");
       const failure = await page.$eval("#failure", (p) => (p.hidden ? "" : p.textContent));
       assert.ok(failure.includes(`chosen ${what}.dat: ${message}. Nothing was written.`), failure);
       assert.equal((await page.$$("#downloads a")).length, 0);
@@ -197,7 +195,7 @@ describe("the page itself", () => {
       document.getElementById("drop-zone").dispatchEvent(
         new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }));
     }, [...readFileSync(sample)]);
-    await page.waitForFunction(() => document.body.dataset.state === "done");
+    assert.equal(await waitForEnd(page), "done");
     assert.equal(await page.$eval("#status", (p) => p.textContent),
                  "Converted dropped listing.txt.");
     assert.equal(withoutDate(await page.$eval("#summary", (pre) => pre.textContent)),
@@ -225,10 +223,8 @@ describe("the page itself", () => {
     await page.keyboard.press("ArrowDown");
     assert.equal(await page.evaluate(() => document.forms[0].elements.format.value), "jcamp");
     assert.equal(await convert(page, sample, { format: "jcamp" }), "done");
-    await page.evaluate(() => delete document.body.dataset.state);
     await page.focus("#convert");
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.body.dataset.state === "done");
+    assert.equal(await runAgain(page, () => page.keyboard.press("Enter")), "done");
     await page.close();
   });
 
