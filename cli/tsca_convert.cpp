@@ -171,7 +171,7 @@ std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& o
                      ", \"date\": \"" + date + "\"" +
                      ", \"listing\": " + JsonString(options.listing) +
                      ", \"library\": " + JsonString(options.library) +
-                     ", \"summary\": " + JsonString(options.summary) +
+                     ", \"summary\": " + JsonString(options.summary_path) +
                      ", \"report\": " +
                      (options.line_report.empty() ? "null" : JsonString(options.line_report)) + "}\n";
   return json;
@@ -244,7 +244,7 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
         if (!file_name(options.library, 'o')) return 2;
         break;
       case 's':
-        if (!file_name(options.summary, 's')) return 2;
+        if (!file_name(options.summary_path, 's')) return 2;
         break;
       case 'q': invocation.quiet = true; break;
       case kEndRecords: options.end_records = true; break;
@@ -253,10 +253,8 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
         break;
       case kJson: invocation.json = true; break;
       case kFormat:
-        if (std::string_view(optarg) == "hpj") {
-          options.format = tsca::LibraryFormat::kHpj;
-        } else if (std::string_view(optarg) == "jcamp") {
-          options.format = tsca::LibraryFormat::kJcamp;
+        if (std::optional<tsca::LibraryFormat> format = tsca::ParseLibraryFormat(optarg)) {
+          options.format = *format;
         } else {
           return UsageError(("unknown format '" + std::string(optarg) + "'").c_str());
         }
@@ -277,7 +275,7 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
     options.listing = listing;
   }
   const int to_standard_output = (options.library == tsca::kStandardStream) +
-                                 (options.summary == tsca::kStandardStream) +
+                                 (options.summary_path == tsca::kStandardStream) +
                                  (options.line_report == tsca::kStandardStream);
   if (to_standard_output > 1)
     return UsageError("only one of the library, the summary and the report can go to "
@@ -292,7 +290,7 @@ int Convert(const Invocation& invocation) {
   if (tsca::RunConversion(invocation.options, &result) == tsca::RunOutcome::InputMissing)
     return Failure(invocation.options.listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
   if (!invocation.quiet && !result.wrote_standard_output)
-    Print(invocation.json ? SummaryJson(result, invocation.options) : result.summary);
+    Print(invocation.json ? SummaryJson(result, invocation.options) : result.summary_text);
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "conversion/conversion_run.h"
 
 #include <memory>
-#include <vector>
 
 #include "conversion/io_failure.h"
 #include "conversion/jcamp_library.h"
@@ -9,6 +8,7 @@
 #include "conversion/line_reader.h"
 #include "conversion/line_report.h"
 #include "conversion/regional_settings.h"
+#include "conversion/run_outputs.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -16,90 +16,13 @@ namespace {
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
+
 std::unique_ptr<InputFile> OpenListing(const std::string& path) {
   if (IsStandardStream(path))
     return std::make_unique<InputFile>(StandardInputFile(), "standard input",
                                        kInventoryBufferSize);
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
-
-// The outputs of a run, each with the role it plays for the messages that
-// name it. Until ClaimAll, every output is abandoned when the object goes, so
-// that a run stopped before its first line leaves no file it created.
-class Outputs {
- public:
-  struct Output {
-    const char* role;
-    std::unique_ptr<OutputFile> file;
-    bool standard_output;
-  };
-
-  Outputs() {
-    const NativeFile out = StandardOutputFile();
-    FileInfo info;
-    if (out != kNoFile && QueryFile(out, &info) == 0) standard_output_ = info.identity;
-  }
-  ~Outputs() {
-    if (kept_) return;
-    for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output)
-      output->file->Abandon();
-  }
-
-  // Opens `path` without emptying it. A name that reaches the very file or
-  // pipe standard output is (/dev/stdout, or the file the shell redirected
-  // it to) is written through standard output itself: a second description
-  // of it would write at its own offset, over what the first one writes.
-  OutputFile& Open(const char* role, const std::string& path, std::size_t buffer_size,
-                   OutputFile::Unclosed unclosed) {
-    std::unique_ptr<OutputFile> file;
-    bool standard_output = IsStandardStream(path);
-    if (standard_output) {
-      file = std::make_unique<OutputFile>(StandardOutputFile(), "standard output", buffer_size,
-                                          unclosed);
-    } else {
-      file = std::make_unique<OutputFile>(path, buffer_size, unclosed);
-      if (SameFile(file->Identity(), standard_output_)) {
-        file->Abandon();
-        file = std::make_unique<OutputFile>(StandardOutputFile(), path, buffer_size, unclosed);
-        standard_output = true;
-      }
-    }
-    outputs_.push_back({role, std::move(file), standard_output});
-    return *outputs_.back().file;
-  }
-
-  // An output that is the listing, or another output, would be destroyed by
-  // writing it, whatever names or links lead there.
-  void RefuseAliases(const InputFile& listing) const {
-    for (const Output& output : outputs_)
-      if (SameFile(output.file->Identity(), listing.Identity()))
-        throw IoFailure(output.file->name() + ": is the listing " + listing.name() + " itself");
-    for (std::size_t i = 0; i < outputs_.size(); ++i)
-      for (std::size_t j = i + 1; j < outputs_.size(); ++j)
-        if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
-          throw IoFailure(outputs_[j].file->name() + ": is the " + outputs_[i].role + " " +
-                          outputs_[i].file->name() + " itself");
-  }
-
-  // Locks every output, then empties them; from here on they are the run's.
-  // Nothing is emptied unless all could be locked.
-  void ClaimAll() {
-    for (Output& output : outputs_) output.file->Lock();
-    for (Output& output : outputs_) output.file->Claim();
-    kept_ = true;
-  }
-
-  bool WritesStandardOutput() const {
-    for (const Output& output : outputs_)
-      if (output.standard_output) return true;
-    return false;
-  }
-
- private:
-  FileIdentity standard_output_;
-  std::vector<Output> outputs_;
-  bool kept_ = false;
-};
 
 // The library as the desktop program writes it.
 struct HpjLibrary {
@@ -182,6 +105,12 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date) {
   return text;
 }
 
+std::optional<LibraryFormat> ParseLibraryFormat(std::string_view name) {
+  if (name == "hpj") return LibraryFormat::kHpj;
+  if (name == "jcamp") return LibraryFormat::kJcamp;
+  return std::nullopt;
+}
+
 RunOutcome RunConversion() { return RunConversion(RunOptions{}); }
 
 RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
@@ -192,21 +121,19 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   std::unique_ptr<InputFile> listing = OpenListing(options.listing);
   // All outputs are open, checked and locked before any is emptied, so that
   // a run that cannot go ahead leaves the previous outputs as they were.
-  Outputs outputs;
-  OutputFile& library =
-      outputs.Open("library", options.library, kLibraryBufferSize, OutputFile::Unclosed::kWriteOut);
-  OutputFile& summary =
-      outputs.Open("summary", options.summary, kSummaryBufferSize, OutputFile::Unclosed::kDrop);
+  RunOutputs outputs;
+  using Role = RunOutputs::Role;
+  OutputFile& library = outputs.Open(Role::kLibrary, options.library, kLibraryBufferSize);
+  OutputFile& summary = outputs.Open(Role::kSummary, options.summary_path, kSummaryBufferSize);
   OutputFile* line_report = nullptr;
   if (!options.line_report.empty())
-    line_report = &outputs.Open("report", options.line_report, kLineReportBufferSize,
-                                OutputFile::Unclosed::kWriteOut);
+    line_report = &outputs.Open(Role::kReport, options.line_report, kLineReportBufferSize);
   outputs.RefuseAliases(*listing);
-  outputs.ClaimAll();
+  outputs.Claim();
 
   RunTally tally;
   if (options.format == LibraryFormat::kJcamp) {
-    JcampLibrary jcamp(library);
+    JcampLibrary jcamp(library, outputs.Rewritable(library));
     tally = ConvertLines(*listing, jcamp, line_report);
     jcamp.Finish();
   } else {
@@ -217,12 +144,13 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   const CalendarDate today = Today();
   const std::string text = FormatRunSummary(tally, RegionalShortDate(regional, today));
   listing->Close();
-  library.Close();
-  if (line_report) line_report->Close();
+  outputs.Close(library);
+  if (line_report) outputs.Close(*line_report);
   // Written only once the library is complete: a summary must never vouch
   // for a library that failed.
   summary.Write(text);
-  summary.Close();
+  outputs.Close(summary);
+  outputs.Finish();
   if (result) *result = {tally, text, today, outputs.WritesStandardOutput()};
   return RunOutcome::Finished;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ enum class RunOutcome { Finished, InputMissing };
 // kJcamp: standard JCAMP-DX for strict readers (conversion/jcamp_library.h).
 enum class LibraryFormat { kHpj, kJcamp };
 
+// The format a user names: "hpj" or "jcamp"; nothing for any other name.
+// The one mapping the command line, the page and the fuzz target share.
+std::optional<LibraryFormat> ParseLibraryFormat(std::string_view name);
+
 // 64-bit so that no listing can overflow them.
 struct RunTally {
   std::int64_t examined = 0;
@@ -47,7 +52,7 @@ struct RunOptions {
   // standard input (the listing) or writes standard output (an output).
   std::string listing = InventoryFileName;
   std::string library = LibraryFileName;
-  std::string summary = SummaryFileName;
+  std::string summary_path = SummaryFileName;
   LibraryFormat format = LibraryFormat::kHpj;
   // Closes each library entry with an "##END=" line (kHpj only).
   bool end_records = false;
@@ -60,7 +65,7 @@ struct RunOptions {
 // What a finished run counted, the summary text it wrote, and its date.
 struct RunResult {
   RunTally tally;
-  std::string summary;
+  std::string summary_text;
   CalendarDate date;
   // Whether one of the outputs was standard output, by "-" or by any other
   // name of the same file or pipe.

@@ -25,7 +25,7 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-using testing::Outputs;
+using testing::OptionsWritingTo;
 
 using testing::kEntrySize;
 
@@ -185,9 +185,9 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
        [] { fs::create_symlink(LibraryFileName, SummaryFileName); }, {},
        "tsca.txt: is the library tsca.hpj itself"},
       {"library named the listing by another path", [] {},
-       Outputs("./tscainv.dat"),
+       OptionsWritingTo("./tscainv.dat"),
        "./tscainv.dat: is the listing tscainv.dat itself"},
-      {"one new file for both outputs", [] {}, Outputs("out", "./out"),
+      {"one new file for both outputs", [] {}, OptionsWritingTo("out", "./out"),
        "./out: is the library out itself"},
   };
   for (const auto& c : kCases) {
@@ -217,7 +217,7 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
 TEST(ConversionRunTest, CharacterDevicesServeEveryOutput) {
   ScratchFolder folder;
   WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  EXPECT_EQ(RunConversion(Outputs("/dev/null", "/dev/null")),
+  EXPECT_EQ(RunConversion(OptionsWritingTo("/dev/null", "/dev/null")),
             RunOutcome::Finished);
 }
 

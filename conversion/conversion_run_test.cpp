@@ -109,13 +109,13 @@ TEST(ConversionRunTest, OptionsNameTheFilesAndReportTheRun) {
   RunOptions options;
   options.listing = "in.dat";
   options.library = "out.jdx";
-  options.summary = "out.txt";
+  options.summary_path = "out.txt";
   options.end_records = true;
   RunResult result;
   ASSERT_EQ(RunConversion(options, &result), RunOutcome::Finished);
   EXPECT_EQ(result.tally.examined, 2);
   EXPECT_EQ(result.tally.complex, 1);
-  EXPECT_EQ(result.summary, ReadFile("out.txt"));
+  EXPECT_EQ(result.summary_text, ReadFile("out.txt"));
   const std::string library = ReadFile("out.jdx");
   EXPECT_EQ(library.substr(library.size() - 19), "  2  1000\r\n##END=\r\n");
   EXPECT_FALSE(Exists(LibraryFileName));

@@ -18,7 +18,7 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-using testing::Outputs;
+using testing::OptionsWritingTo;
 
 TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
   const struct {
@@ -32,12 +32,12 @@ TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
       {"summary is a folder", [] { fs::create_directory(SummaryFileName); }, {},
        "tsca.txt: File access denied"},
       {"library in a missing folder", [] {},
-       Outputs("missing\\tsca.hpj"),
+       OptionsWritingTo("missing\\tsca.hpj"),
        "missing\\tsca.hpj: Invalid filename"},
       {"library a hard link of the listing",
        [] { CreateHardLinkW(L"tsca.hpj", L"tscainv.dat", nullptr); }, {},
        "tsca.hpj: is the listing tscainv.dat itself"},
-      {"one file for both outputs", [] {}, Outputs("out", ".\\OUT"),
+      {"one file for both outputs", [] {}, OptionsWritingTo("out", ".\\OUT"),
        ".\\OUT: is the library out itself"},
   };
   for (const auto& c : kCases) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <new>
-#include <stdexcept>
 
 namespace tsca {
 namespace {
@@ -13,8 +12,6 @@ TEST(IoFailureTest, ReportsNameTheFileWhereThereIsOne) {
   EXPECT_EQ(FailureWithPath(IoFailure("out: is the library out itself")),
             "out: is the library out itself");
   EXPECT_EQ(FailureWithPath(std::bad_alloc()), "Out of memory");
-  EXPECT_EQ(FailureMessage(std::length_error("basic_string::_M_create")),
-            "basic_string::_M_create");
 }
 
 }  // namespace

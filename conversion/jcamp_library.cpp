@@ -31,8 +31,8 @@ constexpr std::string_view kBlockTail =
 
 }  // namespace
 
-JcampLibrary::JcampLibrary(OutputFile& library)
-    : library_(library), linked_(library.Patchable()) {
+JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable)
+    : library_(library), linked_(rewritable) {
   if (!linked_) return;
   library_.Write(kLinkHead);
   library_.Write(std::string(kCountDigits, '0') + "\r\n");
@@ -91,7 +91,7 @@ void JcampLibrary::Finish() {
   library_.Write("##END=\r\n");
   char count[kCountDigits + 1];
   std::snprintf(count, sizeof count, "%0*lld", kCountDigits, static_cast<long long>(blocks_));
-  library_.Patch(sizeof kLinkHead - 1, std::string_view(count, kCountDigits));
+  library_.WriteAt(sizeof kLinkHead - 1, std::string_view(count, kCountDigits));
 }
 
 }  // namespace tsca

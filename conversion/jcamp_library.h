@@ -16,10 +16,11 @@ namespace tsca {
 class JcampLibrary {
  public:
   // Starts the library in `library`, which must be empty. Where the file
-  // can be written again at its start (a regular file this run opened and
-  // emptied), the blocks go inside a LINK block; elsewhere (standard output,
-  // a pipe) they are simply concatenated. Throws IoFailure.
-  explicit JcampLibrary(OutputFile& library);
+  // can be written again at its start (`rewritable`: a regular file this run
+  // opened and emptied), the blocks go inside a LINK block; elsewhere
+  // (standard output, a pipe) they are simply concatenated. Throws
+  // IoFailure.
+  JcampLibrary(OutputFile& library, bool rewritable);
 
   // Writes the block for `entry`, or nothing when it is NotExported, and
   // gives its result. Throws IoFailure.

@@ -16,14 +16,6 @@ std::int64_t Position(std::string_view needle, std::string_view text) {
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
-TEST(TextOperationsTest, Position) {
-  EXPECT_EQ(Position("RN:", "RN: 50-00-0"), 1);
-  EXPECT_EQ(Position("IN:", "xxIN:IN:"), 3);
-  EXPECT_EQ(Position("in:", "IN:"), 0);
-  EXPECT_EQ(Position("UV:", ""), 0);
-  EXPECT_EQ(Position("", ""), 0);
-}
-
 TEST(TextOperationsTest, Substring) {
   const struct {
     const char* text;

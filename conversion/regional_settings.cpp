@@ -3,9 +3,9 @@
 namespace tsca {
 
 std::string RegionalShortDate(const RegionalSettings& settings, const CalendarDate& date) {
-  if (settings.platform_date)
-    if (std::optional<std::string> text = settings.platform_date(date)) return *text;
-  return FormatShortDate(settings.pattern, settings.separator, settings.names, date);
+  if (settings.write_date)
+    if (std::optional<std::string> text = settings.write_date(date)) return *text;
+  return FormatShortDate(kFallbackDatePattern, kFallbackDateSeparator, DateNames{}, date);
 }
 
 }  // namespace tsca

@@ -14,24 +14,17 @@
 namespace tsca {
 
 struct RegionalSettings {
-  // The locale's short date in the pattern language (short_date.h).
-  std::string pattern;
-  std::string separator;
-  DateNames names;
-  // The short date as the platform itself writes it, where it has a writer
-  // of its own that the pattern language cannot match (eras, other digits);
-  // unset where the pattern says all. Where it gives nothing, the pattern
-  // stands in.
-  std::function<std::optional<std::string>(const CalendarDate&)> platform_date;
+  // The locale's short date as the platform itself writes it (strftime_l,
+  // GetDateFormatEx, Intl); nothing, or no value, where it writes none, and
+  // the fallback pattern "m/d/yy" stands in.
+  std::function<std::optional<std::string>(const CalendarDate&)> write_date;
 };
 
 // `date` in the short form of `settings`.
 std::string RegionalShortDate(const RegionalSettings& settings, const CalendarDate& date);
 
 // The settings of the named locale (a POSIX locale's LC_TIME category, or a
-// Windows locale name such as "de-DE"); the fallback pattern or separator
-// where the locale gives none that is usable. Empty when there is no such
-// locale.
+// Windows locale name such as "de-DE"). Empty when there is no such locale.
 std::optional<RegionalSettings> RegionalSettingsOf(const char* locale_name);
 
 // The settings of the user's default locale (on POSIX the environment's

@@ -10,13 +10,6 @@
 namespace tsca {
 namespace {
 
-// Where the C library has a language-specific langinfo item, nl_langinfo_l
-// takes a locale and nl_langinfo the process's own; a null locale selects
-// the latter.
-const char* LangInfo(nl_item item, locale_t locale) {
-  return locale ? nl_langinfo_l(item, locale) : nl_langinfo(item);
-}
-
 // The locale's own date format, made ready for strftime_l: the blanks that
 // pad a one-digit day (%e, the "_" flag) are dropped, as the pattern
 // language has no such padding. Empty when the format holds anything but the
@@ -57,39 +50,19 @@ std::optional<std::string> StrftimeDate(const std::string& format, locale_t loca
   return std::string(text, size);
 }
 
+// The C library's own writer of the locale's date format; the fallback
+// pattern stands in where the format holds more than a date.
 RegionalSettings ReadSettings(locale_t locale) {
-  RegionalSettings settings{
-      TranslateLocaleDateFormat(LangInfo(D_FMT, locale))
-          .value_or(kFallbackDatePattern),
-      kFallbackDateSeparator, DateNames{}, {}};
-  static constexpr nl_item kShortDays[] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,
-                                           ABDAY_5, ABDAY_6, ABDAY_7};
-  static constexpr nl_item kLongDays[] = {DAY_1, DAY_2, DAY_3, DAY_4,
-                                          DAY_5, DAY_6, DAY_7};
-  static constexpr nl_item kShortMonths[] = {
-      ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
-      ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
-  static constexpr nl_item kLongMonths[] = {MON_1, MON_2,  MON_3,  MON_4,
-                                            MON_5, MON_6,  MON_7,  MON_8,
-                                            MON_9, MON_10, MON_11, MON_12};
-  for (int i = 0; i < 7; ++i) {
-    settings.names.short_days[i] = LangInfo(kShortDays[i], locale);
-    settings.names.long_days[i] = LangInfo(kLongDays[i], locale);
-  }
-  for (int i = 0; i < 12; ++i) {
-    settings.names.short_months[i] = LangInfo(kShortMonths[i], locale);
-    settings.names.long_months[i] = LangInfo(kLongMonths[i], locale);
-  }
-  if (std::optional<std::string> format = DateOnlyFormat(LangInfo(D_FMT, locale))) {
-    // The settings may be copied and outlive the caller's locale object.
-    if (locale_t copy = duplocale(locale ? locale : LC_GLOBAL_LOCALE)) {
-      std::shared_ptr<std::remove_pointer_t<locale_t>> own(copy, freelocale);
-      settings.platform_date = [format = *format, own](const CalendarDate& date) {
-        return StrftimeDate(format, own.get(), date);
-      };
-    }
-  }
-  return settings;
+  const char* format = locale ? nl_langinfo_l(D_FMT, locale) : nl_langinfo(D_FMT);
+  std::optional<std::string> ready = DateOnlyFormat(format);
+  if (!ready) return {};
+  // The settings may be copied and outlive the caller's locale object.
+  locale_t copy = duplocale(locale ? locale : LC_GLOBAL_LOCALE);
+  if (!copy) return {};
+  std::shared_ptr<std::remove_pointer_t<locale_t>> own(copy, freelocale);
+  return {[format = *ready, own](const CalendarDate& date) {
+    return StrftimeDate(format, own.get(), date);
+  }};
 }
 
 }  // namespace

@@ -40,12 +40,5 @@ TEST(RegionalSettingsTest, FollowsTheLocale) {
   }
 }
 
-TEST(RegionalSettingsTest, LocaleNamesReachTheLongForms) {
-  std::optional<RegionalSettings> german = RegionalSettingsOf("de_DE.UTF-8");
-  ASSERT_TRUE(german);
-  EXPECT_EQ(FormatShortDate("dddd, d. mmmm yyyy", "/", german->names, kJan5th2027),
-            "Dienstag, 5. Januar 2027");
-}
-
 }  // namespace
 }  // namespace tsca

@@ -31,11 +31,9 @@ std::optional<std::string> IntlShortDate(const std::string& locale, const Calend
 // Intl writes every date of every locale, its calendars and digits
 // included; the fallback pattern only stands in should it ever refuse one.
 RegionalSettings ReadSettings(std::string locale) {
-  RegionalSettings settings{kFallbackDatePattern, kFallbackDateSeparator, DateNames{}, {}};
-  settings.platform_date = [locale = std::move(locale)](const CalendarDate& date) {
+  return {[locale = std::move(locale)](const CalendarDate& date) {
     return IntlShortDate(locale, date);
-  };
-  return settings;
+  }};
 }
 
 }  // namespace

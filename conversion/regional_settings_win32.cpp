@@ -19,12 +19,6 @@ std::string Ansi(const wchar_t* text) {
   return narrow;
 }
 
-std::optional<std::string> LocaleText(const wchar_t* locale, LCTYPE item) {
-  wchar_t text[128];
-  if (GetLocaleInfoEx(locale, item, text, 128) <= 1) return std::nullopt;
-  return Ansi(text);
-}
-
 // The date as Windows itself shows the short date of `locale` (null: the
 // user's own settings): its calendar (Thai Buddhist, Hijri, Persian), its
 // month-name forms and its right-to-left marks, in the ANSI code page of
@@ -42,31 +36,11 @@ std::optional<std::string> WindowsShortDate(const wchar_t* locale, const Calenda
   return Ansi(text);
 }
 
-// Windows' short-date patterns already speak the pattern language (d, M, y,
-// quotes, "/" for the separator), so they are taken as they are; Windows'
-// own writer of them is what the summary uses, the pattern only where it
-// fails.
 RegionalSettings ReadSettings(const wchar_t* locale) {
-  RegionalSettings settings{LocaleText(locale, LOCALE_SSHORTDATE).value_or(kFallbackDatePattern),
-                            LocaleText(locale, LOCALE_SDATE).value_or(kFallbackDateSeparator),
-                            DateNames{}, {}};
-  // Windows counts the days from Monday; the names here start on Sunday.
-  for (int i = 0; i < 7; ++i) {
-    const int windows_day = (i + 6) % 7;
-    settings.names.short_days[i] =
-        LocaleText(locale, LOCALE_SABBREVDAYNAME1 + windows_day).value_or("");
-    settings.names.long_days[i] = LocaleText(locale, LOCALE_SDAYNAME1 + windows_day).value_or("");
-  }
-  for (int i = 0; i < 12; ++i) {
-    settings.names.short_months[i] =
-        LocaleText(locale, LOCALE_SABBREVMONTHNAME1 + i).value_or("");
-    settings.names.long_months[i] = LocaleText(locale, LOCALE_SMONTHNAME1 + i).value_or("");
-  }
   const std::wstring name = locale ? locale : L"";
-  settings.platform_date = [name](const CalendarDate& date) {
+  return {[name](const CalendarDate& date) {
     return WindowsShortDate(name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str(), date);
-  };
-  return settings;
+  }};
 }
 
 }  // namespace

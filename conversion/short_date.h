@@ -1,5 +1,5 @@
-// The short-date pattern language of the regional settings
-// (regional_settings.h).
+// The short-date pattern language, for the date the summary carries where
+// the platform writes none of its own (regional_settings.h).
 //
 // The pattern language: runs of one letter (case not mattering) form items:
 // d, dd the day without and with a leading zero; ddd, dddd the short and long
@@ -38,11 +38,6 @@ inline constexpr char kFallbackDateSeparator[] = "/";
 std::string FormatShortDate(std::string_view pattern,
                             std::string_view separator, const DateNames& names,
                             const CalendarDate& date);
-
-// Translates a C library date format (nl_langinfo's D_FMT) into the pattern
-// language, with "/" as the separator. Empty when the format is empty or uses
-// a conversion that has no counterpart.
-std::optional<std::string> TranslateLocaleDateFormat(std::string_view format);
 
 }  // namespace tsca
 

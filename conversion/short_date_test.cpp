@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/regional_settings.h"
+
 namespace tsca {
 namespace {
 
@@ -48,37 +50,10 @@ TEST(ShortDateTest, PatternItems) {
         << c.pattern;
 }
 
-TEST(ShortDateTest, TranslatesLocaleFormats) {
-  const struct {
-    const char* format;
-    std::optional<std::string> pattern;
-  } kCases[] = {
-      {"%m/%d/%y", "mm/dd/yy"},
-      {"%d.%m.%Y", "dd.mm.yyyy"},
-      {"%Y-%m-%d", "yyyy-mm-dd"},
-      {"%F", "yyyy-mm-dd"},
-      {"%D", "mm/dd/yy"},
-      {"%e %b %Y", "d mmm yyyy"},
-      {"%A, %d %B %Y", "dddd, dd mmmm yyyy"},
-      {"%a %h", "ddd mmm"},
-      {"%Od.%Om", "dd.mm"},
-      {"%d de %B", "dd' de 'mmmm"},
-      {"%Y\xe5\xb9\xb4%m\xe6\x9c\x88", "yyyy\xe5\xb9\xb4mm\xe6\x9c\x88"},
-      {"%d'%m", "dd\"'\"mm"},
-      {"100%% %d", "100% dd"},
-      {"", std::nullopt},
-      {"%C/%y", std::nullopt},
-      {"%-d.%-m.%Y", "d.m.yyyy"},
-      {"%_d/%_m", "d/m"},
-      {"%0e %^a %#b", "dd ddd mmm"},
-      {"%Ey %EY %-y", "yy yyyy yy"},
-      {"%010d", "dd"},
-      {"%EC", std::nullopt},
-      {"%-", std::nullopt},
-      {"%d %", std::nullopt},
-  };
-  for (const auto& c : kCases)
-    EXPECT_EQ(TranslateLocaleDateFormat(c.format), c.pattern) << c.format;
+TEST(ShortDateTest, FallbackStandsInWhereThePlatformWritesNone) {
+  EXPECT_EQ(RegionalShortDate(RegionalSettings{}, kJan5th2027), "1/5/27");
+  const RegionalSettings refusing{[](const CalendarDate&) { return std::optional<std::string>(); }};
+  EXPECT_EQ(RegionalShortDate(refusing, kDec25th1999), "12/25/99");
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ bool Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ignored));
 }
 
-RunOptions Outputs(std::string library, std::string summary) {
+RunOptions OptionsWritingTo(std::string library, std::string summary) {
   RunOptions options;
   options.library = std::move(library);
-  options.summary = std::move(summary);
+  options.summary_path = std::move(summary);
   return options;
 }
 

@@ -33,7 +33,7 @@ std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 
 // The default run with its outputs named otherwise.
-RunOptions Outputs(std::string library, std::string summary = SummaryFileName);
+RunOptions OptionsWritingTo(std::string library, std::string summary = SummaryFileName);
 
 }  // namespace tsca::testing
 

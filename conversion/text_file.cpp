@@ -17,7 +17,7 @@ NativeFile Borrowed(NativeFile file, const std::string& name) {
   return file;
 }
 
-FileInfo InfoOf(NativeFile file, const std::string& name) {
+FileInfo QueryInfo(NativeFile file, const std::string& name) {
   FileInfo info;
   Check(QueryFile(file, &info), name);
   return info;
@@ -40,12 +40,12 @@ InputFile::InputFile(NativeFile file, bool owns_file, std::string name,
 InputFile::InputFile(std::string path, std::size_t buffer_size)
     : InputFile(kNoFile, true, std::move(path), buffer_size) {
   Check(OpenForReading(name_, &file_), name_);
-  info_ = InfoOf(file_, name_);
+  info_ = QueryInfo(file_, name_);
 }
 
 InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
     : InputFile(Borrowed(file, name), false, name, buffer_size) {
-  info_ = InfoOf(file_, name_);
+  info_ = QueryInfo(file_, name_);
 }
 
 InputFile::~InputFile() {
@@ -66,39 +66,29 @@ void InputFile::Close() {
 }
 
 OutputFile::OutputFile(NativeFile file, bool owns_file, std::string name,
-                       std::size_t buffer_size, Unclosed unclosed)
+                       std::size_t buffer_size)
     : file_(file),
       owns_file_(owns_file),
-      unclosed_(unclosed),
       name_(std::move(name)),
       capacity_(buffer_size),
       buffer_(new char[buffer_size]) {}
 
-OutputFile::OutputFile(std::string path, std::size_t buffer_size, Unclosed unclosed)
-    : OutputFile(kNoFile, true, std::move(path), buffer_size, unclosed) {
+OutputFile::OutputFile(std::string path, std::size_t buffer_size)
+    : OutputFile(kNoFile, true, std::move(path), buffer_size) {
   Check(OpenForWriting(name_, &file_, &created_), name_);
-  info_ = InfoOf(file_, name_);
-}
-
-OutputFile::OutputFile(NativeFile file, std::string name, std::size_t buffer_size,
-                       Unclosed unclosed)
-    : OutputFile(Borrowed(file, name), false, name, buffer_size, unclosed) {
-  info_ = InfoOf(file_, name_);
-}
-
-OutputFile::~OutputFile() {
-  if (file_ == kNoFile) return;
-  if (unclosed_ == Unclosed::kWriteOut) {
-    try {
-      Flush();
-    } catch (const IoFailure&) {
-      // The run already failed; this is only the best effort after it.
-    }
-  } else if (claimed_) {
-    TruncateToZero(file_);
+  if (const int error = QueryFile(file_, &info_)) {
+    Discard();
+    if (created_) RemoveFile(name_);
+    throw IoFailure(error, name_);
   }
-  if (owns_file_) CloseNative(file_);
 }
+
+OutputFile::OutputFile(NativeFile file, std::string name, std::size_t buffer_size)
+    : OutputFile(Borrowed(file, name), false, name, buffer_size) {
+  info_ = QueryInfo(file_, name_);
+}
+
+OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::WriteThrough(std::string_view text) {
   while (!text.empty()) {
@@ -121,31 +111,21 @@ void OutputFile::Flush() {
   Check(error, name_);
 }
 
-void OutputFile::Lock() {
-  if (locked_ || !owns_file_ || info_.kind != FileKind::kRegular) return;
-  if (const int error = LockForWriting(file_)) {
-    // Another run may be writing into the file this object created: it is
-    // theirs now, never to be removed by this one.
-    created_ = false;
-    if (error == kFileLocked) throw IoFailure(name_ + ": is being written by another run");
-    throw IoFailure(error, name_);
-  }
-  locked_ = true;
+bool OutputFile::TryLock() {
+  const int error = LockForWriting(file_);
+  if (error == kFileLocked) return false;
+  Check(error, name_);
+  return true;
 }
 
-void OutputFile::Claim() {
-  Lock();
-  if (!locked_) return;
-  Check(TruncateToZero(file_), name_);
-  claimed_ = true;
-}
-
-void OutputFile::Abandon() {
+void OutputFile::Truncate() {
   used_ = 0;
-  const NativeFile file = std::exchange(file_, kNoFile);
-  if (file == kNoFile || !owns_file_) return;
-  CloseNative(file);
-  if (created_) RemoveFile(name_);
+  Check(TruncateToZero(file_), name_);
+}
+
+void OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  Flush();
+  Check(tsca::WriteAt(file_, offset, bytes.data(), bytes.size()), name_);
 }
 
 void OutputFile::Close() {
@@ -154,9 +134,10 @@ void OutputFile::Close() {
   if (owns_file_ && file != kNoFile) Check(CloseNative(file), name_);
 }
 
-void OutputFile::Patch(std::uint64_t offset, std::string_view bytes) {
-  Flush();
-  Check(WriteAt(file_, offset, bytes.data(), bytes.size()), name_);
+void OutputFile::Discard() {
+  used_ = 0;
+  const NativeFile file = std::exchange(file_, kNoFile);
+  if (owns_file_ && file != kNoFile) CloseNative(file);
 }
 
 }  // namespace tsca

@@ -4,8 +4,7 @@
 // Every call that reaches the system is checked; a failure throws IoFailure
 // naming the file. A file still open when its object is destroyed (a run that
 // ended in a failure) is closed with any further error ignored, so the first
-// failure stays the one reported and no descriptor leaks; what its buffer
-// holds is written out as far as it goes or dropped, as the file was opened.
+// failure stays the one reported and no descriptor leaks.
 #ifndef TSCA_CONVERSION_TEXT_FILE_H_
 #define TSCA_CONVERSION_TEXT_FILE_H_
 
@@ -65,30 +64,29 @@ class InputFile {
   bool at_end_ = false;
 };
 
+// A buffered writer over one open file. It writes bytes and nothing more:
+// which outputs are locked, emptied, written over or removed, and what a
+// failure leaves of them, is the run's to decide (run_outputs.h).
 class OutputFile {
  public:
-  // What the destructor does with a file that was not closed: write out its
-  // buffer (a library kept as far as it got) or drop it, emptying again a
-  // file that Claim emptied (a summary that must not read like a run's).
-  enum class Unclosed { kWriteOut, kDrop };
-
   // Opens the file at `path` for writing, creating it when it is missing.
-  // An existing file keeps its bytes until Claim, so that its identity can
-  // be checked first. Throws IoFailure.
-  OutputFile(std::string path, std::size_t buffer_size,
-             Unclosed unclosed = Unclosed::kWriteOut);
+  // An existing file keeps its bytes until Truncate. Throws IoFailure, and
+  // then leaves no file it created.
+  OutputFile(std::string path, std::size_t buffer_size);
   // Writes to `file`, which stays open and owned by the caller (standard
-  // output), where it stands: it is never emptied, locked or written at an
-  // offset. `name` stands for it in failures. Throws IoFailure when `file`
-  // is kNoFile.
-  OutputFile(NativeFile file, std::string name, std::size_t buffer_size,
-             Unclosed unclosed = Unclosed::kWriteOut);
+  // output), where it stands. `name` stands for it in failures. Throws
+  // IoFailure when `file` is kNoFile.
+  OutputFile(NativeFile file, std::string name, std::size_t buffer_size);
+  // Closes a file this object opened and that is still open, writing out
+  // nothing and ignoring errors: a run that ended early decides beforehand
+  // what its outputs keep.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Appends `text`; whenever the buffer fills it is written out to the file.
-  // Throws IoFailure when that write fails.
+  // Throws IoFailure when that write fails; the bytes that did not reach the
+  // file stay in the buffer, so a later Flush neither repeats nor loses any.
   void Write(std::string_view text) {
     if (text.size() <= capacity_ - used_) {
       text.copy(buffer_.get() + used_, text.size());
@@ -106,51 +104,43 @@ class OutputFile {
   }
   void Commit(std::size_t size) { used_ += size; }
 
-  // Locks a regular file this object opened against other runs; pipes,
-  // devices and borrowed files are not locked. Throws IoFailure, with a
-  // message naming the file when another run holds it; the file is then
-  // never removed by Abandon.
-  void Lock();
+  // Writes out what the buffer holds. Throws IoFailure.
+  void Flush();
 
-  // Takes the file for this run: locks it as Lock does, then empties a
-  // regular file this object opened. Borrowed files are written where they
-  // stand. Throws IoFailure.
-  void Claim();
+  // Takes an exclusive lock on the file without waiting, held until it is
+  // closed; false when another open file holds one. Throws IoFailure.
+  bool TryLock();
 
-  // Closes the file without writing anything, and removes it when this
-  // object created it. Errors are ignored: this undoes an open that must not
-  // have happened.
-  void Abandon();
+  // Empties the file and writes on from its start. Throws IoFailure.
+  void Truncate();
+
+  // Writes out the buffer, then writes `bytes` over the file's bytes from
+  // `offset` on; later writes go on at the end. Throws IoFailure.
+  void WriteAt(std::uint64_t offset, std::string_view bytes);
 
   // Writes out what the buffer holds and closes the file. Throws IoFailure.
   void Close();
 
+  // Closes the file without writing out the buffer, ignoring errors.
+  void Discard();
+
+  bool is_open() const { return file_ != kNoFile; }
+  // Whether this object opened the file itself, and whether that open
+  // created it.
+  bool owns_file() const { return owns_file_; }
+  bool created() const { return created_; }
+  const FileInfo& info() const { return info_; }
   FileIdentity Identity() const { return info_.identity; }
-
-  // Whether bytes already written can be written over: a regular file this
-  // object opened and claimed, whose start it wrote itself.
-  bool Patchable() const { return claimed_; }
-
-  // Writes out the buffer, then writes `bytes` over the file's bytes from
-  // `offset` on; later writes go on at the end. Only for a Patchable file.
-  // Throws IoFailure.
-  void Patch(std::uint64_t offset, std::string_view bytes);
-
   const std::string& name() const { return name_; }
 
  private:
-  OutputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size,
-             Unclosed unclosed);
+  OutputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size);
   void WriteThrough(std::string_view text);
-  void Flush();
 
   NativeFile file_;
   bool owns_file_;
   bool created_ = false;
-  bool locked_ = false;
-  bool claimed_ = false;
   FileInfo info_;
-  Unclosed unclosed_;
   std::string name_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;

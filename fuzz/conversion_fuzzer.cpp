@@ -228,8 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tsca::RunOptions options;
   options.listing = Path(listing);
   options.library = Path(library);
-  options.summary = Path(summary);
-  options.format = chosen.jcamp ? tsca::LibraryFormat::kJcamp : tsca::LibraryFormat::kHpj;
+  options.summary_path = Path(summary);
+  options.format = *tsca::ParseLibraryFormat(chosen.jcamp ? "jcamp" : "hpj");
   options.end_records = chosen.end_records;
   if (chosen.report) options.line_report = Path(report);
   tsca::RunResult result;
@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = ReadBack(library);
   if (!chosen.jcamp)
     Check(WholeEntries(written, t.exported, chosen.end_records), "library of whole entries");
-  Check(ReadBack(summary) == result.summary, "summary file");
+  Check(ReadBack(summary) == result.summary_text, "summary file");
 
   const Expected expected = SimpleConversion(data, size, chosen);
   Check(written == expected.library, "library equals the simple converter's");

@@ -230,23 +230,22 @@ class StreamsTest(support.ScratchTest):
         cases = [("2027-01-05 12:00:00", locale) for locale in locales]
         cases += [("2026-12-16 23:59:59", locale) for locale in ("C", "th_TH.utf8", "my_MM")]
         for when, locale in cases:
-            if True:
-                with self.subTest(locale=locale, when=when):
-                    # faketime comes in by LD_PRELOAD, before a sanitizer's runtime.
-                    asan = os.environ.get("ASAN_OPTIONS", "")
-                    env = dict(os.environ, LC_ALL=locale, TZ="UTC",
-                               ASAN_OPTIONS=f"{asan}:verify_asan_link_order=0".lstrip(":"))
-                    faked = ["faketime", "-f", when]  # a stopped clock
-                    expected = subprocess.run(faked + ["date", "+%x"], env=env,
-                                              capture_output=True, check=True).stdout
-                    expected = expected.rstrip(b"\n")
-                    result = subprocess.run(faked + [BINARY, "-q", "-o", os.devnull,
-                                                     "-s", "-"],
-                                            cwd=self.folder, env=env, capture_output=True,
-                                            timeout=60)
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    first = result.stdout.split(b"\r\n")[0]
-                    self.assertEqual(first, b"TSCA DATA RUN ON " + unpadded(expected))
+            with self.subTest(locale=locale, when=when):
+                # faketime comes in by LD_PRELOAD, before a sanitizer's runtime.
+                asan = os.environ.get("ASAN_OPTIONS", "")
+                env = dict(os.environ, LC_ALL=locale, TZ="UTC",
+                           ASAN_OPTIONS=f"{asan}:verify_asan_link_order=0".lstrip(":"))
+                faked = ["faketime", "-f", when]  # a stopped clock
+                expected = subprocess.run(faked + ["date", "+%x"], env=env,
+                                          capture_output=True, check=True).stdout
+                expected = expected.rstrip(b"\n")
+                result = subprocess.run(faked + [BINARY, "-q", "-o", os.devnull,
+                                                 "-s", "-"],
+                                        cwd=self.folder, env=env, capture_output=True,
+                                        timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                first = result.stdout.split(b"\r\n")[0]
+                self.assertEqual(first, b"TSCA DATA RUN ON " + unpadded(expected))
 
 
 def unpadded(date):

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "conversion/conversion_run.h"
@@ -22,14 +23,19 @@ std::string failure_path;
 extern "C" {
 
 // Converts "tscainv.dat" of the store into "tsca.hpj", "tsca.txt" and, when
-// `report` is set, "tsca-report.tsv". `format` is 0 for hpj, 1 for jcamp.
-// Returns 0 when the run finished, 1 when it failed.
-EMSCRIPTEN_KEEPALIVE int tsca_page_convert(int format, int end_records, int report) {
+// `report` is set, in the format named `format` ("hpj", "jcamp"). Returns 0
+// when the run finished, 1 when it failed.
+EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report) {
   summary.clear();
   failure.clear();
   failure_path.clear();
   tsca::RunOptions options;
-  options.format = format == 1 ? tsca::LibraryFormat::kJcamp : tsca::LibraryFormat::kHpj;
+  const std::optional<tsca::LibraryFormat> chosen = tsca::ParseLibraryFormat(format);
+  if (!chosen) {
+    failure = std::string("Unknown format ") + format;
+    return 1;
+  }
+  options.format = *chosen;
   options.end_records = end_records != 0;
   if (report) options.line_report = "tsca-report.tsv";
   try {
@@ -40,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(int format, int end_records, int repo
       failure_path = options.listing;
       return 1;
     }
-    summary = result.summary;
+    summary = result.summary_text;
     return 0;
   } catch (const std::exception& error) {
     failure = tsca::FailureMessage(error);

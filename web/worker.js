@@ -27,8 +27,8 @@ function convert(tsca, { listing, format, endRecords, report }) {
   });
   store.addInput(kListing, listing);
   tsca.tscaStore = store;
-  const failed = tsca._tsca_page_convert(format === "jcamp" ? 1 : 0, endRecords ? 1 : 0,
-                                         report ? 1 : 0);
+  const failed = tsca.ccall("tsca_page_convert", "number", ["string", "number", "number"],
+                            [format, endRecords ? 1 : 0, report ? 1 : 0]);
   const memory = tsca.HEAPU8.length;
   if (failed) {
     const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());

@@ -1,0 +1,128 @@
+// The run and the file layer over the fault-injecting file system: every
+// call failed in turn, writes that reach the file only in part, and the
+// sizes and order of the calls the system sees.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "conversion/conversion_run.h"
+#include "conversion/fault_file_system.h"
+#include "conversion/io_failure.h"
+#include "conversion/text_file.h"
+
+namespace tsca {
+namespace {
+
+using fault::Call;
+using fault::Op;
+
+// Enough lines that the listing takes two buffers and the library sixteen.
+std::string Listing() {
+  std::string listing;
+  for (int i = 0; i < 5000; ++i) listing += "RN: 1 IN: a SN: MF: C UV:\n";
+  return listing;
+}
+
+// The index (1-based) of the first call of `op`, 0 when there is none.
+std::size_t FirstCall(const std::vector<Call>& calls, Op op, const std::string& name) {
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].op == op && calls[i].name == name) return i + 1;
+  return 0;
+}
+
+struct CleanRun {
+  std::vector<Call> calls;
+  std::string library;
+};
+
+CleanRun RunWithoutFaults(const std::string& listing) {
+  fault::Reset();
+  fault::PutFile(InventoryFileName, listing);
+  EXPECT_EQ(RunConversion(), RunOutcome::Finished);
+  return {fault::Calls(), *fault::FileBytes(LibraryFileName)};
+}
+
+TEST(FileFaultsTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust) {
+  const std::string listing = Listing();
+  const CleanRun clean = RunWithoutFaults(listing);
+  const std::size_t claim = FirstCall(clean.calls, Op::kTruncate, SummaryFileName);
+  ASSERT_GT(claim, 0u);
+  ASSERT_GT(clean.calls.size(), claim + 16);
+
+  for (bool earlier_run : {false, true}) {
+    for (std::size_t n = 1; n <= clean.calls.size(); ++n) {
+      SCOPED_TRACE("call " + std::to_string(n) + (earlier_run ? " over an earlier run" : ""));
+      fault::Reset();
+      fault::PutFile(InventoryFileName, listing);
+      if (earlier_run) {
+        fault::PutFile(LibraryFileName, "earlier library");
+        fault::PutFile(SummaryFileName, "earlier summary");
+      }
+      fault::FailCall(n, EIO);
+      try {
+        RunConversion();
+        ADD_FAILURE() << "the run succeeded";
+      } catch (const IoFailure& failure) {
+        EXPECT_EQ(failure.code(), EIO);
+        EXPECT_STREQ(failure.what(), "I/O error 5");
+      }
+      const std::optional<std::string> library = fault::FileBytes(LibraryFileName);
+      const std::optional<std::string> summary = fault::FileBytes(SummaryFileName);
+      if (n <= claim) {
+        // Stopped before anything was emptied: the earlier outputs stand,
+        // and what this run created is gone.
+        EXPECT_EQ(library, earlier_run ? std::optional<std::string>("earlier library")
+                                       : std::nullopt);
+        EXPECT_EQ(summary, earlier_run ? std::optional<std::string>("earlier summary")
+                                       : std::nullopt);
+        continue;
+      }
+      EXPECT_EQ(summary, "");
+      // As far as it got, unless the failure kept it from being emptied.
+      if (library && library != "earlier library") {
+        EXPECT_EQ(clean.library.compare(0, library->size(), *library), 0)
+            << "the library is not a start of the whole one";
+      }
+    }
+  }
+}
+
+TEST(FileFaultsTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
+  const CleanRun clean = RunWithoutFaults(Listing());
+  const std::vector<Call> reads = fault::CallsOf(Op::kRead, InventoryFileName);
+  ASSERT_EQ(reads.size(), 3u);  // two buffers, then the end
+  for (const Call& read : reads) EXPECT_EQ(read.size, kInventoryBufferSize);
+
+  const std::vector<Call> entries = fault::CallsOf(Op::kWrite, LibraryFileName);
+  ASSERT_EQ(entries.size(), clean.library.size() / kLibraryBufferSize + 1);
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+    EXPECT_EQ(entries[i].size, kLibraryBufferSize);
+  EXPECT_EQ(entries.back().size, clean.library.size() % kLibraryBufferSize);
+
+  const std::vector<Call> summary = fault::CallsOf(Op::kWrite, SummaryFileName);
+  ASSERT_EQ(summary.size(), 2u);
+  EXPECT_EQ(summary[0].size, kSummaryBufferSize);
+
+  // The summary vouches for a library that is whole and closed.
+  EXPECT_GT(FirstCall(clean.calls, Op::kWrite, SummaryFileName),
+            FirstCall(clean.calls, Op::kClose, LibraryFileName));
+}
+
+TEST(FileFaultsTest, PartialWriteNeitherRepeatsNorLosesBytes) {
+  const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t partial : {0, 1, 5, 7}) {
+    SCOPED_TRACE("partial " + std::to_string(partial));
+    fault::Reset();
+    OutputFile out("out", 8);
+    // The open and the query, then the first buffer's write.
+    fault::FailCall(3, ENOSPC, partial);
+    EXPECT_THROW(out.Write(text), IoFailure);
+    out.Write(text.substr(8));
+    out.Close();
+    EXPECT_EQ(fault::FileBytes("out"), text);
+  }
+}
+
+}  // namespace
+}  // namespace tsca

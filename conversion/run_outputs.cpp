@@ -1,0 +1,145 @@
+#include "conversion/run_outputs.h"
+
+#include <algorithm>
+
+#include "conversion/io_failure.h"
+
+namespace tsca {
+namespace {
+
+const char* RoleName(RunOutputs::Role role) {
+  switch (role) {
+    case RunOutputs::Role::kLibrary: return "library";
+    case RunOutputs::Role::kSummary: return "summary";
+    case RunOutputs::Role::kReport: return "report";
+  }
+  return "output";
+}
+
+// The summary is emptied before anything else, so that whatever stops the
+// run after the first truncation finds no earlier summary beside an emptied
+// library.
+int ClaimRank(RunOutputs::Role role) { return role == RunOutputs::Role::kSummary ? 0 : 1; }
+
+// Empties a summary that the run already closed (its close failed, or a
+// later step did) by opening it again, as long as the name still leads to
+// the same file.
+void EmptyByName(const OutputFile& closed) {
+  NativeFile file = kNoFile;
+  bool created = false;
+  if (OpenForWriting(closed.name(), &file, &created) != 0) return;
+  FileInfo info;
+  if (QueryFile(file, &info) == 0 && SameFile(info.identity, closed.Identity()))
+    TruncateToZero(file);
+  CloseNative(file);
+  if (created) RemoveFile(closed.name());
+}
+
+}  // namespace
+
+RunOutputs::RunOutputs() {
+  const NativeFile out = StandardOutputFile();
+  FileInfo info;
+  if (out != kNoFile && QueryFile(out, &info) == 0) standard_output_ = info.identity;
+}
+
+RunOutputs::~RunOutputs() {
+  if (finished_) return;
+  for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output) {
+    OutputFile& file = *output->file;
+    const bool taken = output->emptied || (claimed_ && !Empties(*output));
+    if (!taken) {
+      file.Discard();
+      if (file.created() && !output->held_elsewhere) RemoveFile(file.name());
+    } else if (output->role != Role::kSummary) {
+      if (file.is_open()) {
+        try {
+          file.Flush();
+        } catch (const IoFailure&) {
+          // Kept as far as it got.
+        }
+      }
+      file.Discard();
+    } else if (!output->emptied) {
+      file.Discard();
+    } else if (file.is_open()) {
+      try {
+        file.Truncate();
+      } catch (const IoFailure&) {
+        // Nothing more can be done for it; the run's own failure is reported.
+      }
+      file.Discard();
+    } else {
+      EmptyByName(file);
+    }
+  }
+}
+
+OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buffer_size) {
+  std::unique_ptr<OutputFile> file;
+  bool standard_output = path == "-";
+  if (standard_output) {
+    file = std::make_unique<OutputFile>(StandardOutputFile(), "standard output", buffer_size);
+  } else {
+    file = std::make_unique<OutputFile>(path, buffer_size);
+    if (SameFile(file->Identity(), standard_output_)) {
+      file->Discard();
+      file = std::make_unique<OutputFile>(StandardOutputFile(), path, buffer_size);
+      standard_output = true;
+    }
+  }
+  outputs_.push_back({role, std::move(file), standard_output});
+  return *outputs_.back().file;
+}
+
+void RunOutputs::RefuseAliases(const InputFile& listing) const {
+  for (const Output& output : outputs_)
+    if (SameFile(output.file->Identity(), listing.Identity()))
+      throw IoFailure(output.file->name() + ": is the listing " + listing.name() + " itself");
+  for (std::size_t i = 0; i < outputs_.size(); ++i)
+    for (std::size_t j = i + 1; j < outputs_.size(); ++j)
+      if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
+        throw IoFailure(outputs_[j].file->name() + ": is the " + RoleName(outputs_[i].role) +
+                        " " + outputs_[i].file->name() + " itself");
+}
+
+// Pipes, terminals and /dev/null are neither locked nor emptied, and files
+// the run only borrowed are written where they stand.
+bool RunOutputs::Empties(const Output& output) {
+  return output.file->owns_file() && output.file->info().kind == FileKind::kRegular;
+}
+
+void RunOutputs::Claim() {
+  for (Output& output : outputs_) {
+    if (!Empties(output) || output.file->TryLock()) continue;
+    output.held_elsewhere = true;
+    throw IoFailure(output.file->name() + ": is being written by another run");
+  }
+  std::vector<Output*> order;
+  for (Output& output : outputs_) order.push_back(&output);
+  std::stable_sort(order.begin(), order.end(), [](const Output* a, const Output* b) {
+    return ClaimRank(a->role) < ClaimRank(b->role);
+  });
+  for (Output* output : order) {
+    if (!Empties(*output)) continue;
+    output->file->Truncate();
+    output->emptied = true;
+  }
+  claimed_ = true;
+}
+
+bool RunOutputs::Rewritable(const OutputFile& file) const { return Find(file).emptied; }
+
+void RunOutputs::Close(OutputFile& file) { file.Close(); }
+
+bool RunOutputs::WritesStandardOutput() const {
+  return std::any_of(outputs_.begin(), outputs_.end(),
+                     [](const Output& output) { return output.standard_output; });
+}
+
+const RunOutputs::Output& RunOutputs::Find(const OutputFile& file) const {
+  return *std::find_if(outputs_.begin(), outputs_.end(),
+                       [&](const Output& output) { return output.file.get() == &file; });
+}
+
+}  // namespace tsca
