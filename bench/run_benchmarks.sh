@@ -7,18 +7,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DTSCA_DESKTOP=ON
-convert="$top/build/release/cli/tsca-convert"
+"$top/scripts/setup.sh" test
+source "$top/bench/common.sh"
+bench_build
 work="$top/build/bench"
 mkdir -p "$work"
 export LC_ALL=C  # the peers write the C locale's date, and so must we
-
-median() {  # median wall time in ms of a hyperfine JSON export
-  python3 -c 'import json, sys, statistics
-times = json.load(open(sys.argv[1]))["results"][0]["times"]
-print("%.1f" % (statistics.median(times) * 1000))' "$1"
-}
 
 peak_kib() {  # the largest maximum resident set size of three runs
   local most=0 kib
@@ -33,7 +27,7 @@ peak_kib() {  # the largest maximum resident set size of three runs
 # not timed), so runs that write hundreds of MB do not pay for each other.
 time_command() {  # NAME RUNS COMMAND: median ms, run in the current folder
   hyperfine --style none --prepare sync --warmup 1 --runs "$2" --export-json "$work/$1.json" "$3" >/dev/null 2>&1
-  median "$work/$1.json"
+  median_ms "$work/$1.json"
 }
 
 report="$work/report.md"

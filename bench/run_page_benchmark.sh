@@ -10,9 +10,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 "$top/scripts/setup.sh" test
-"$top/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
+source "$top/bench/common.sh"
+bench_build
 "$top/scripts/build.sh" web
-convert="$top/build/release/cli/tsca-convert"
 page="$top/build/web/web/tsca.html"
 work="$top/build/bench"
 mkdir -p "$work"
@@ -20,9 +20,7 @@ mkdir -p "$work"
 native_ms() {  # NAME ARGUMENTS: median wall time in ms, in the current folder
   hyperfine --style none --prepare sync --warmup 1 --runs "$runs" \
     --export-json "$work/$1.json" "$convert -q $2" >/dev/null 2>&1
-  python3 -c 'import json, statistics, sys
-print("%.1f" % (statistics.median(json.load(open(sys.argv[1]))["results"][0]["times"]) * 1000))' \
-    "$work/$1.json"
+  median_ms "$work/$1.json"
 }
 
 report="$work/page-report.md"

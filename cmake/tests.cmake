@@ -14,10 +14,12 @@ include(GoogleTest)
 # Each case its own CTest test where starting the binary is cheap; under an
 # emulator (Wine), whose every start costs a second or more, the suite is one
 # test that runs all its cases.
+# Every suite carries the label "unit".
 function(tsca_add_gtest target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS unit)
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   endif()
 endfunction()

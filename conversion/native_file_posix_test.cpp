@@ -1,19 +1,27 @@
 #include "conversion/text_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <string>
+#include <thread>
 
 #include "conversion/io_failure.h"
 #include "conversion/test_support.h"
 
 namespace tsca {
 namespace {
+
+std::atomic<int> signals_caught{0};
 
 // Runs `body` in a child process whose standard streams `closed` (a bit per
 // descriptor) are closed, and gives back its exit status.
@@ -91,6 +99,61 @@ TEST(NativeFileTest, ClosedStandardStreamsStayClosedByAnyName) {
     });
     EXPECT_EQ(status, 0) << "closed streams " << closed;
   }
+}
+
+void CountSignal(int) { ++signals_caught; }
+
+TEST(NativeFileTest, SignalsThatCutPipeWritesAndReadsShortLoseNothing) {
+  // A handler without SA_RESTART: a signal that lands in a write blocked on
+  // a full pipe ends it short, or with EINTR when no byte went yet, and one
+  // that lands in a blocked read ends it with EINTR. Both calls must go on
+  // where they stopped.
+  struct sigaction action {};
+  action.sa_handler = CountSignal;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  // A reader that stops early closes its end, and the writer must then fail
+  // rather than wait.
+  void (*previous_pipe)(int) = signal(SIGPIPE, SIG_IGN);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETPIPE_SZ, 4096);
+  std::string sent(8 << 20, '\0');
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 % 251);
+
+  std::atomic<bool> done{false};
+  int write_error = -1;
+  std::size_t written = 0;
+  std::thread writer([&] {
+    write_error = WriteAll(ends[1], sent.data(), sent.size(), &written);
+    close(ends[1]);
+  });
+  std::string received;
+  int read_error = 0;
+  std::thread reader([&] {
+    char buffer[1000];
+    for (std::size_t got = 1; got != 0 && read_error == 0;) {
+      read_error = ReadSome(ends[0], buffer, sizeof buffer, &got);
+      received.append(buffer, got);
+    }
+    close(ends[0]);
+    done = true;
+  });
+  const pthread_t targets[] = {writer.native_handle(), reader.native_handle()};
+  for (int i = 0; !done; ++i) {
+    pthread_kill(targets[i % 2], SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  writer.join();
+  reader.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  signal(SIGPIPE, previous_pipe);
+  EXPECT_EQ(write_error, 0);
+  EXPECT_EQ(written, sent.size());
+  EXPECT_EQ(read_error, 0);
+  EXPECT_TRUE(received == sent) << received.size() << " bytes of " << sent.size();
+  EXPECT_GT(signals_caught, 100);
 }
 
 TEST(NativeFileTest, TrailingSlashOnAFileIsAnInvalidName) {

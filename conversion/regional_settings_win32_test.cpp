@@ -21,11 +21,12 @@ TEST(RegionalSettingsTest, DateIsWhatWindowsShows) {
       {"en-US", "1/5/2027"},
       {"de-DE", "5.1.2027"},
       {"en-GB", "05/01/2027"},
-      {"ru-RU", "??"},
-      {"ja-JP", "??"},
-      {"th-TH", "??"},
-      {"ar-SA", "??"},
-      {"fa-IR", "??"},
+      {"ru-RU", "05.01.2027"},
+      {"ja-JP", "2027/1/5"},
+      {"th-TH", "5/1/2027"},
+      // Right-to-left marks after the day and the month.
+      {"ar-SA", "5?/1?/2027"},
+      {"fa-IR", "2027/1/5"},
   };
   for (const auto& c : kCases) {
     std::optional<RegionalSettings> settings = RegionalSettingsOf(c.locale);

@@ -51,4 +51,7 @@ set(CPACK_NSIS_PACKAGE_NAME "tsca")
 set(CPACK_PACKAGE_EXECUTABLES tsca-here "TSCA")
 set(CPACK_NSIS_MENU_LINKS README.txt "tsca README")
 
+# Packages are made by scripts/package.sh, which builds the page first.
+configure_file(require_page.cmake ${CMAKE_CURRENT_BINARY_DIR}/require_page.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/require_page.cmake)
 include(CPack)

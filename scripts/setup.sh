@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one job of tsca needs: "run" (the
-# default) builds and runs both programs; "web" builds the page; "test" adds
+# default) builds and runs both programs; "web" builds the page; "package"
+# builds the Debian and Windows packages (scripts/package.sh); "test" adds
 # everything the tests need, and the pinned npm packages. Quiet and quick
 # when everything is there already; as a non-root user it prints the
 # command to run instead.
-# Usage: scripts/setup.sh [run|web|test]
+# Usage: scripts/setup.sh [run|web|package|test]
 set -euo pipefail
 job=${1:-run}
 
@@ -16,11 +17,17 @@ else
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
   )
 fi
+if [[ $job == package || $job == test ]]; then
+  packages+=(
+    # the page inside every package, the Debian tools, the Windows cross build
+    emscripten dpkg-dev file g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick
+  )
+fi
 if [[ $job == test ]]; then
   packages+=(
     # tests, fuzzing, sanitizers, benchmarks
     libxcb1-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
-    gawk hyperfine time valgrind faketime
+    gawk hyperfine time valgrind faketime strace clang-format
     # JSpecView, a strict JCAMP-DX reader, through its Java API
     libjmol-java default-jdk-headless
     # the desktop program under a real X server

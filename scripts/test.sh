@@ -10,13 +10,18 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test
 
 echo "== unit and process tests"
-# The page first, for the packages of both platforms to carry.
-"$top/scripts/build.sh" web -DTSCA_WERROR=ON
-page=$top/build/web/web/tsca.html
-# The maintainer as a packager would give it; the packages are checked by lintian.
-"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON \
-  "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>" "-DTSCA_PAGE=$page"
+"$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
+# The JCAMP-DX readers' test is added only where Node and a JDK are found;
+# here they must be.
+ctest --test-dir "$top/build/test" -N -R '^jcamp_reader$' | grep -q "Total Tests: 1" ||
+  { echo "test.sh: the jcamp_reader test was not configured (Node or a JDK missing)" >&2; exit 1; }
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
+
+echo "== the packages, made as the documentation makes them"
+# The maintainer as a packager would give it; the packages are checked by lintian.
+"$top/scripts/package.sh" deb "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>"
+"$top/scripts/package.sh" windows
+page=$top/build/web/web/tsca.html
 
 echo "== the page, from disk in headless Chromium"
 TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
@@ -24,17 +29,18 @@ TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
 
 echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
 "$top/scripts/build.sh" windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON "-DTSCA_PAGE=$page"
+  -DCMAKE_BUILD_TYPE=Release -DTSCA_WERROR=ON
 "$top/scripts/wine.sh" --strict ctest --test-dir "$top/build/windows" --output-on-failure \
   --timeout 600 -j2 -LE window
 "$top/scripts/wine.sh" ctest --test-dir "$top/build/windows" --output-on-failure \
   --timeout 600 -L window
 # The verbs start tsca.exe, whose window needs a display from the start of
 # Wine's servers on.
-xvfb-run -a "$top/scripts/wine.sh" "$top/tests/windows_package_test.sh" "$top/build/windows"
+xvfb-run -a "$top/scripts/wine.sh" "$top/tests/windows_package_test.sh" \
+  "$top/build/package-windows"
 
 echo "== installing and packaging"
-"$top/tests/install_test.sh" "$top/build/test"
+"$top/tests/install_test.sh" "$top/build/package-deb"
 
 echo "== the main job as a new user without root"
 "$top/tests/run_script_test.sh"

@@ -25,5 +25,5 @@ if(TSCA_TESTS)
   target_link_libraries(shell_tests PRIVATE tscaunit Qt6::Test)
   add_test(NAME shell_window COMMAND shell_tests)
   set_tests_properties(shell_window PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSCA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSCA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS unit)
 endif()

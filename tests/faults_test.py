@@ -200,6 +200,37 @@ class FaultsTest(support.ScratchTest):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
 
+    def test_interrupted_calls_are_retried(self):
+        # Every other call of each kind on the three files fails with EINTR
+        # (strace skips the call and returns the error); each must be tried
+        # again, and the outputs come out as an undisturbed run writes them.
+        # strace follows only calls on the named paths, so the loader's own
+        # calls are left alone; the outputs exist beforehand for it to find.
+        kinds = ["openat", "read", "write", "pwrite64", "ftruncate", "flock"]
+        listing = support.SAMPLE.read_bytes() * 50  # several buffers each way
+        for form in ("hpj", "jcamp"):
+            with self.subTest(format=form):
+                runs = []
+                for traced in (False, True):
+                    self.new_folder()
+                    self.path("tscainv.dat").write_bytes(listing)
+                    command = [TSCA_CONVERT, "-q", "--format", form]
+                    if traced:
+                        for name in ("tsca.hpj", "tsca.txt"):
+                            self.path(name).touch()
+                        command = ["strace", "-f", "-o", "trace",
+                                   "-P", "tscainv.dat", "-P", "tsca.hpj", "-P", "tsca.txt",
+                                   "-e", "inject=" + ",".join(kinds) + ":error=EINTR:when=1+2",
+                                   ] + command
+                    result = self.run_in_folder(command)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    runs.append((self.path("tsca.hpj").read_bytes(),
+                                 support.summary_without_date(self.path("tsca.txt").read_bytes())))
+                self.assertEqual(runs[1], runs[0])
+                trace = self.path("trace").read_text()
+                for kind in kinds if form == "jcamp" else set(kinds) - {"pwrite64"}:
+                    self.assertRegex(trace, kind + r"\(.*EINTR.*INJECTED", kind)
+
     def test_missing_listing(self):
         for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):
             for program, status, stderr in (

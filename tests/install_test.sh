@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and checks the installed tree, opens
-# a listing from it the way a file manager does, then builds the two Debian
-# packages and inspects them with lintian; as root in CI it also installs
-# the packages with apt-get and runs the installed converter.
-# Usage: tests/install_test.sh BUILD_DIR
+# a listing from it the way a file manager does, then inspects the two Debian
+# packages that scripts/package.sh made in it with lintian; as root in CI it
+# also installs the packages with apt-get and runs the installed converter.
+# Usage: tests/install_test.sh BUILD_DIR   (build/package-deb)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -78,10 +78,8 @@ cp "$top/examples/tscainv.dat" "$scratch/elsewhere/"
 check "opening a listing from a file manager converts it in its folder" \
   opens_from_file_manager "$prefix" "$scratch/elsewhere"
 
-(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" >cpack.log 2>&1) ||
-  { cat "$scratch/cpack.log"; exit 1; }
-desktop_deb=$(ls "$scratch"/tsca_*.deb)
-cli_deb=$(ls "$scratch"/tsca-convert_*.deb)
+desktop_deb=$(ls "$build"/tsca_*.deb)
+cli_deb=$(ls "$build"/tsca-convert_*.deb)
 holds() {  # PACKAGE FILE
   grep -q " $2\$" <<<"$(dpkg-deb -c "$1")"
 }

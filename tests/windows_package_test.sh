@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows ZIP and installer of a cross build and checks them under
+# Checks the Windows ZIP and installer that scripts/package.sh made under
 # Wine: the ZIP's programs run where they are unzipped; the installer
 # installs silently with a Start-menu entry, the installed converter runs,
 # and the uninstaller removes it all. Run under scripts/wine.sh.
-# Usage: tests/windows_package_test.sh BUILD_DIR
+# Usage: tests/windows_package_test.sh BUILD_DIR   (build/package-windows, made by
+# scripts/package.sh windows)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -55,10 +56,10 @@ gone() {  # FOLDER: the uninstaller runs on after its own start
   return 1
 }
 
-(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" >cpack.log 2>&1) ||
-  { cat "$scratch/cpack.log"; exit 1; }
-zip=$(ls "$scratch"/tsca-*-win64.zip)
-installer=$(ls "$scratch"/tsca-*-win64.exe)
+zip=$(ls "$build"/tsca-*-win64.zip)
+installer=$(ls "$build"/tsca-*-win64.exe)
+check "SHA256SUMS match the ZIP and the installer" \
+  bash -c "cd '$build' && sha256sum --quiet -c SHA256SUMS"
 
 mkdir "$scratch/unzipped"
 (cd "$scratch/unzipped" && unzip -q "$zip")
@@ -123,7 +124,7 @@ check "Add/Remove Programs: NoModify" grep -q "REG_DWORD *0x1" <<<"$(value "$uni
 check "Add/Remove Programs: NoRepair" grep -q "REG_DWORD *0x1" <<<"$(value "$uninstall_key" NoRepair)"
 check "Add/Remove Programs: InstallLocation" \
   grep -qi 'tsca-package-test' <<<"$(value "$uninstall_key" InstallLocation)"
-nsi="$scratch/_CPack_Packages/win64/NSIS/project.nsi"
+nsi="$build/_CPack_Packages/win64/NSIS/project.nsi"
 license_page() {
   local file
   file=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"/\1/p' "$nsi")

@@ -43,7 +43,7 @@ CleanRun RunWithoutFaults(const std::string& listing) {
   return {fault::Calls(), *fault::FileBytes(LibraryFileName)};
 }
 
-TEST(FileFaultsTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust) {
+TEST(FaultInjectionTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust) {
   const std::string listing = Listing();
   const CleanRun clean = RunWithoutFaults(listing);
   const std::size_t claim = FirstCall(clean.calls, Op::kTruncate, SummaryFileName);
@@ -88,7 +88,7 @@ TEST(FileFaultsTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust) {
   }
 }
 
-TEST(FileFaultsTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
+TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
   const CleanRun clean = RunWithoutFaults(Listing());
   const std::vector<Call> reads = fault::CallsOf(Op::kRead, InventoryFileName);
   ASSERT_EQ(reads.size(), 3u);  // two buffers, then the end
@@ -109,7 +109,7 @@ TEST(FileFaultsTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
             FirstCall(clean.calls, Op::kClose, LibraryFileName));
 }
 
-TEST(FileFaultsTest, PartialWriteNeitherRepeatsNorLosesBytes) {
+TEST(FaultInjectionTest, PartialWriteNeitherRepeatsNorLosesBytes) {
   const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (std::size_t partial : {0, 1, 5, 7}) {
     SCOPED_TRACE("partial " + std::to_string(partial));
