@@ -23,6 +23,8 @@ enum class Op {
   kTruncate,
   kLock,
   kQuery,
+  kSync,
+  kSyncFolder,
   kClose,
   kRemove,
 };

@@ -36,29 +36,32 @@ struct CleanRun {
   std::string library;
 };
 
-CleanRun RunWithoutFaults(const std::string& listing) {
+// Puts the listing, and the outputs of an earlier run where asked.
+void Arrange(const std::string& listing, bool earlier_run) {
   fault::Reset();
   fault::PutFile(InventoryFileName, listing);
+  if (earlier_run) {
+    fault::PutFile(LibraryFileName, "earlier library");
+    fault::PutFile(SummaryFileName, "earlier summary");
+  }
+}
+
+CleanRun RunWithoutFaults(const std::string& listing, bool earlier_run = false) {
+  Arrange(listing, earlier_run);
   EXPECT_EQ(RunConversion(), RunOutcome::Finished);
   return {fault::Calls(), *fault::FileBytes(LibraryFileName)};
 }
 
 TEST(FaultInjectionTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust) {
   const std::string listing = Listing();
-  const CleanRun clean = RunWithoutFaults(listing);
-  const std::size_t claim = FirstCall(clean.calls, Op::kTruncate, SummaryFileName);
-  ASSERT_GT(claim, 0u);
-  ASSERT_GT(clean.calls.size(), claim + 16);
-
   for (bool earlier_run : {false, true}) {
+    const CleanRun clean = RunWithoutFaults(listing, earlier_run);
+    const std::size_t claim = FirstCall(clean.calls, Op::kTruncate, SummaryFileName);
+    ASSERT_GT(claim, 0u);
+    ASSERT_GT(clean.calls.size(), claim + 16);
     for (std::size_t n = 1; n <= clean.calls.size(); ++n) {
       SCOPED_TRACE("call " + std::to_string(n) + (earlier_run ? " over an earlier run" : ""));
-      fault::Reset();
-      fault::PutFile(InventoryFileName, listing);
-      if (earlier_run) {
-        fault::PutFile(LibraryFileName, "earlier library");
-        fault::PutFile(SummaryFileName, "earlier summary");
-      }
+      Arrange(listing, earlier_run);
       fault::FailCall(n, EIO);
       try {
         RunConversion();
@@ -104,9 +107,20 @@ TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
   ASSERT_EQ(summary.size(), 2u);
   EXPECT_EQ(summary[0].size, kSummaryBufferSize);
 
-  // The summary vouches for a library that is whole and closed.
-  EXPECT_GT(FirstCall(clean.calls, Op::kWrite, SummaryFileName),
-            FirstCall(clean.calls, Op::kClose, LibraryFileName));
+  // The summary vouches for a library that is whole, on the disk and
+  // closed, and the run ends once the summary is on the disk too, its
+  // entry and the library's in the folder.
+  const std::size_t summary_written = FirstCall(clean.calls, Op::kWrite, SummaryFileName);
+  const std::size_t library_synced = FirstCall(clean.calls, Op::kSync, LibraryFileName);
+  ASSERT_GT(library_synced, 0u);
+  EXPECT_LT(library_synced, FirstCall(clean.calls, Op::kClose, LibraryFileName));
+  EXPECT_LT(FirstCall(clean.calls, Op::kSyncFolder, LibraryFileName), summary_written);
+  EXPECT_GT(summary_written, FirstCall(clean.calls, Op::kClose, LibraryFileName));
+  const std::size_t summary_synced = FirstCall(clean.calls, Op::kSync, SummaryFileName);
+  EXPECT_GT(summary_synced, summary_written);
+  EXPECT_LT(summary_synced, FirstCall(clean.calls, Op::kClose, SummaryFileName));
+  EXPECT_EQ(clean.calls.back().op, Op::kSyncFolder);
+  EXPECT_EQ(clean.calls.back().name, SummaryFileName);
 }
 
 TEST(FaultInjectionTest, PartialWriteNeitherRepeatsNorLosesBytes) {

@@ -97,6 +97,16 @@ int TruncateToZero(NativeFile file);
 // file is closed; kFileLocked when another open file holds one.
 int LockForWriting(NativeFile file);
 
+// Makes what was written to a regular file durable on its disk before it
+// returns (fsync, FlushFileBuffers); 0 where the file cannot be synced
+// (pipes, terminals, /dev/null) or the platform has no disk.
+int SyncFile(NativeFile file);
+
+// Makes the entry of the file at `path` durable in its folder, for a file
+// the run created (POSIX: fsync of the folder); 0 where the platform's files
+// need no such step.
+int SyncFolderOf(const std::string& path);
+
 int QueryFile(NativeFile file, FileInfo* info);
 
 int CloseNative(NativeFile file);

@@ -196,6 +196,17 @@ int QueryFile(NativeFile file, FileInfo* info) {
   return 0;
 }
 
+int SyncFile(NativeFile file) {
+  Open* open = Find(file);
+  if (const Fault* f = Record(fault::Op::kSync, NameOf(file), 0)) return f->error;
+  return open ? 0 : EBADF;
+}
+
+int SyncFolderOf(const std::string& path) {
+  if (const Fault* f = Record(fault::Op::kSyncFolder, path, 0)) return f->error;
+  return 0;
+}
+
 // The handle is gone whatever the result, as a descriptor is.
 int CloseNative(NativeFile file) {
   Open* open = Find(file);

@@ -160,6 +160,27 @@ int LockForWriting(NativeFile file) {
   return 0;
 }
 
+// EINVAL: a file that cannot be synced, such as a pipe; nothing to make
+// durable there.
+int SyncFile(NativeFile file) {
+  while (::fsync(Fd(file)) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EINVAL ? 0 : errno;
+  }
+  return 0;
+}
+
+int SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = -1;
+  if (int error = Open(folder, O_RDONLY | O_DIRECTORY, &fd)) return error;
+  int error = SyncFile(fd);
+  ::close(fd);
+  return error;
+}
+
 int QueryFile(NativeFile file, FileInfo* info) {
   struct stat status;
   if (::fstat(Fd(file), &status) != 0) return errno;

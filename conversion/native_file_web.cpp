@@ -109,6 +109,10 @@ int TruncateToZero(NativeFile file) { return ErrorOf(tsca_store_truncate(Handle(
 
 int LockForWriting(NativeFile) { return 0; }
 
+// The outputs end as Blobs in the page's memory: there is no disk to reach.
+int SyncFile(NativeFile) { return 0; }
+int SyncFolderOf(const std::string&) { return 0; }
+
 // Every name in the store is one entry, however often it is opened; the
 // entry's number tells the files apart.
 int QueryFile(NativeFile file, FileInfo* info) {

@@ -135,6 +135,16 @@ int LockForWriting(NativeFile file) {
   return LastError();
 }
 
+// Consoles and the NUL device refuse the flush; they hold nothing to keep.
+int SyncFile(NativeFile file) {
+  if (FlushFileBuffers(Handle(file))) return 0;
+  const int error = LastError();
+  return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION ? 0 : error;
+}
+
+// NTFS makes a new file's entry durable with the file's own metadata.
+int SyncFolderOf(const std::string&) { return 0; }
+
 int QueryFile(NativeFile file, FileInfo* info) {
   *info = FileInfo{};
   switch (GetFileType(Handle(file))) {

@@ -103,15 +103,17 @@ void RunOutputs::RefuseAliases(const InputFile& listing) const {
                         " " + outputs_[i].file->name() + " itself");
 }
 
-// Pipes, terminals and /dev/null are neither locked nor emptied, and files
-// the run only borrowed are written where they stand.
+// Pipes, terminals and /dev/null are not emptied, and files the run only
+// borrowed are written where they stand.
 bool RunOutputs::Empties(const Output& output) {
   return output.file->owns_file() && output.file->info().kind == FileKind::kRegular;
 }
 
 void RunOutputs::Claim() {
+  // A regular file is locked whoever opened it: a library the shell
+  // redirected standard output to is as much this run's as one it opened.
   for (Output& output : outputs_) {
-    if (!Empties(output) || output.file->TryLock()) continue;
+    if (output.file->info().kind != FileKind::kRegular || output.file->TryLock()) continue;
     output.held_elsewhere = true;
     throw IoFailure(output.file->name() + ": is being written by another run");
   }
@@ -130,7 +132,13 @@ void RunOutputs::Claim() {
 
 bool RunOutputs::Rewritable(const OutputFile& file) const { return Find(file).emptied; }
 
-void RunOutputs::Close(OutputFile& file) { file.Close(); }
+void RunOutputs::Close(OutputFile& file) {
+  const bool regular = file.info().kind == FileKind::kRegular;
+  if (regular) file.Sync();
+  file.Close();
+  if (regular && file.created())
+    if (const int error = SyncFolderOf(file.name())) throw IoFailure(error, file.name());
+}
 
 bool RunOutputs::WritesStandardOutput() const {
   return std::any_of(outputs_.begin(), outputs_.end(),

@@ -40,7 +40,7 @@ class RunOutputs {
   void RefuseAliases(const InputFile& listing) const;
 
   // Takes the outputs for this run: locks every regular file among them,
-  // then empties those the run opened itself, the summary first, so that
+  // standard output included, then empties those the run opened itself, the summary first, so that
   // from the first emptying on no summary of an earlier run survives.
   // Nothing is emptied unless all could be locked. Throws IoFailure.
   void Claim();
@@ -49,7 +49,10 @@ class RunOutputs {
   // regular file that it opened and emptied itself.
   bool Rewritable(const OutputFile& file) const;
 
-  // Writes out and closes one output. Throws IoFailure.
+  // Writes out and closes one output, durable on its disk first where it is
+  // a regular file, its entry in the folder too where the run created it:
+  // the summary is written only once the library is safe, and the run
+  // reports success only once the summary is. Throws IoFailure.
   void Close(OutputFile& file);
 
   // The run is complete: nothing is undone when the object goes.

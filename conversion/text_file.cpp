@@ -102,6 +102,7 @@ void OutputFile::WriteThrough(std::string_view text) {
 }
 
 void OutputFile::Flush() {
+  if (used_ == 0) return;
   std::size_t written = 0;
   const int error = WriteAll(file_, buffer_.get(), used_, &written);
   // Keep only what did not reach the file, so that a later attempt neither
@@ -126,6 +127,11 @@ void OutputFile::Truncate() {
 void OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   Flush();
   Check(tsca::WriteAt(file_, offset, bytes.data(), bytes.size()), name_);
+}
+
+void OutputFile::Sync() {
+  Flush();
+  Check(SyncFile(file_), name_);
 }
 
 void OutputFile::Close() {

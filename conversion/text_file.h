@@ -118,6 +118,10 @@ class OutputFile {
   // `offset` on; later writes go on at the end. Throws IoFailure.
   void WriteAt(std::uint64_t offset, std::string_view bytes);
 
+  // Writes out what the buffer holds and makes the file durable on its
+  // disk (nothing to do for pipes and devices). Throws IoFailure.
+  void Sync();
+
   // Writes out what the buffer holds and closes the file. Throws IoFailure.
   void Close();
 

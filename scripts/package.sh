@@ -35,5 +35,7 @@ rm -f "$build"/*.deb "$build"/*.zip "$build"/*-win64.exe "$build/SHA256SUMS"
 (cd "$build" && cpack >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 if [[ $kind == windows ]]; then
   (cd "$build" && sha256sum -- *.zip *-win64.exe > SHA256SUMS)
+  ls -1 "$build"/*.zip "$build"/*-win64.exe "$build/SHA256SUMS"
+else
+  ls -1 "$build"/*.deb
 fi
-ls -1 "$build"/*.deb "$build"/*.zip "$build"/*-win64.exe "$build/SHA256SUMS" 2>/dev/null

@@ -2,6 +2,7 @@
 or already written, by "-" and by any other name, closed; outputs held by
 another run; runs stopped before converting; the dates the locale prints."""
 
+import fcntl
 import json
 import os
 import pathlib
@@ -189,6 +190,44 @@ class StreamsTest(support.ScratchTest):
                          (expected / "tsca.hpj").read_bytes())
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
                          support.summary_without_date((expected / "tsca.txt").read_bytes()))
+
+    def test_library_on_standard_output_is_locked_too(self):
+        # The first run writes the library through the shell's redirection;
+        # it holds the file while it waits for the rest of its listing. A
+        # second run by name must be refused, not empty it.
+        listing = support.SAMPLE.read_bytes()
+        with open(self.path("tsca.hpj"), "wb") as library:
+            first = subprocess.Popen([BINARY, "-", "-o", "-", "-q"], cwd=self.folder,
+                                     stdin=subprocess.PIPE, stdout=library,
+                                     stderr=subprocess.PIPE)
+        first.stdin.write(listing[:100])
+        first.stdin.flush()
+        deadline = time.monotonic() + 60
+        while not self.locked(self.path("tsca.hpj")):
+            if first.poll() is not None:
+                self.fail(first.stderr.read())
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        self.put_sample()
+        second = self.convert("-q")
+        first.stdin.write(listing[100:])
+        first.stdin.close()
+        self.assertEqual(first.wait(timeout=60), 0, first.stderr.read())
+        first.stderr.close()
+        self.assertEqual((second.returncode, second.stderr),
+                         (1, b"tsca-convert: tsca.hpj: is being written by another run\n"))
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
+    @staticmethod
+    def locked(path):
+        """Whether another open file holds `path`'s lock."""
+        with open(path, "rb") as probe:
+            try:
+                fcntl.flock(probe, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                return True
+            fcntl.flock(probe, fcntl.LOCK_UN)
+            return False
 
     def test_json_is_valid_for_any_path(self):
         name = b"caf\xe9-\xff.dat"
