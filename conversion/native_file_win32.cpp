@@ -126,13 +126,17 @@ int TruncateToZero(NativeFile file) {
 
 // The files are shared for writing on purpose (see Open), so a byte-range
 // lock over all of the file is what keeps a second run out: its writes
-// through another handle fail until this handle is closed.
+// through another handle fail until this handle is closed. A file that
+// takes no locks (a redirection Wine inherited from its host, a file system
+// without them) cannot keep runs apart, and refusing every run there would
+// help nobody.
 int LockForWriting(NativeFile file) {
   OVERLAPPED whole{};
   if (LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                  MAXDWORD, &whole))
     return 0;
-  return LastError();
+  const int error = LastError();
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? 0 : error;
 }
 
 // Consoles and the NUL device refuse the flush; they hold nothing to keep.

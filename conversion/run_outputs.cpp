@@ -113,7 +113,17 @@ void RunOutputs::Claim() {
   // A regular file is locked whoever opened it: a library the shell
   // redirected standard output to is as much this run's as one it opened.
   for (Output& output : outputs_) {
-    if (output.file->info().kind != FileKind::kRegular || output.file->TryLock()) continue;
+    if (output.file->info().kind != FileKind::kRegular) continue;
+    bool locked = false;
+    try {
+      locked = output.file->TryLock();
+    } catch (const IoFailure&) {
+      // A stream the run only borrowed is locked where the system lets it;
+      // its handle is the shell's, and may not take a lock at all.
+      if (output.file->owns_file()) throw;
+      continue;
+    }
+    if (locked) continue;
     output.held_elsewhere = true;
     throw IoFailure(output.file->name() + ": is being written by another run");
   }

@@ -3,6 +3,7 @@ tsca-convert and the windowless tsca. Checks the message, the exit status,
 which outputs exist, and that nothing crashed or hung."""
 
 import os
+import re
 import resource
 import subprocess
 import unittest
@@ -230,6 +231,73 @@ class FaultsTest(support.ScratchTest):
                 trace = self.path("trace").read_text()
                 for kind in kinds if form == "jcamp" else set(kinds) - {"pwrite64"}:
                     self.assertRegex(trace, kind + r"\(.*EINTR.*INJECTED", kind)
+
+    def test_claim_stopped_at_each_step_leaves_no_summary_beside_an_emptied_library(self):
+        # The outputs are locked, then emptied, summary first: stopped by an
+        # error or a Ctrl-C at any of those calls, a run leaves either the
+        # earlier outputs as they were or no summary at all.
+        old_library, old_summary = support.GOLDEN_LIBRARY, support.GOLDEN_SUMMARY
+        steps = [("flock", 1), ("flock", 2), ("ftruncate", 1), ("ftruncate", 2)]
+        for program in (TSCA_CONVERT, TSCA):
+            for call, n in steps:
+                for fault in ("error=EIO", "signal=SIGINT"):
+                    with self.subTest(program=os.path.basename(program), call=call, n=n,
+                                      fault=fault):
+                        self.new_folder()
+                        self.put_sample()
+                        self.path("tsca.hpj").write_bytes(old_library)
+                        self.path("tsca.txt").write_bytes(old_summary)
+                        result = subprocess.run(
+                            ["strace", "-f", "-o", os.devnull, "-P", "tsca.hpj", "-P", "tsca.txt",
+                             "-e", f"inject={call}:{fault}:when={n}", program],
+                            cwd=self.folder, env=windowless_env(), capture_output=True,
+                            timeout=60)
+                        self.assertNotEqual(result.returncode, 0, result.stderr)
+                        library = self.path("tsca.hpj").read_bytes()
+                        summary = self.path("tsca.txt").read_bytes()
+                        if summary:
+                            self.assertEqual((library, summary), (old_library, old_summary))
+                        # From the summary's emptying on, nothing of it is left.
+                        if call == "ftruncate" and (n == 2 or fault.startswith("signal")):
+                            self.assertEqual(summary, b"")
+
+    def test_outputs_reach_the_disk_before_the_summary_vouches_for_them(self):
+        self.put_sample()
+        result = subprocess.run(["strace", "-f", "-o", "trace", "-e",
+                                 "trace=openat,write,fsync,close", TSCA_CONVERT, "-q"],
+                                cwd=self.folder, capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        calls = [line.split(None, 1)[1] for line in self.path("trace").read_text().splitlines()
+                 if " " in line]
+        fds = {}
+        for call in calls:
+            match = re.match(r'openat\(AT_FDCWD, "([^"]+)", [^)]*\) = (\d+)', call)
+            if match:
+                fds.setdefault(match[1], match[2])
+
+        def first(pattern):
+            found = [i for i, call in enumerate(calls) if re.match(pattern, call)]
+            self.assertTrue(found, pattern)
+            return found[0]
+
+        library, summary, folder = fds["tsca.hpj"], fds["tsca.txt"], fds["."]
+        summary_written = first(rf"write\({summary},")
+        self.assertLess(first(rf"fsync\({library}\)"), summary_written)
+        self.assertLess(first(rf"fsync\({folder}\)"), summary_written)
+        self.assertLess(summary_written, first(rf"fsync\({summary}\)"))
+        self.assertLess(first(rf"fsync\({summary}\)"), first(rf"close\({summary}\)"))
+
+        # A sync that fails is the run's failure, and leaves no summary.
+        for n, failing in ((1, "tsca.hpj"), (3, "tsca.txt")):
+            with self.subTest(failing_sync=n):
+                self.new_folder()
+                self.put_sample()
+                result = subprocess.run(["strace", "-f", "-o", os.devnull, "-e",
+                                         f"inject=fsync:error=EIO:when={n}", TSCA_CONVERT, "-q"],
+                                        cwd=self.folder, capture_output=True, timeout=60)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, f"tsca-convert: {failing}: I/O error 5\n"))
+                self.assertEqual(self.path("tsca.txt").read_bytes(), b"")
 
     def test_missing_listing(self):
         for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):

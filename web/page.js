@@ -24,6 +24,8 @@
              { type: "text/javascript" }));
 
   let listing = null;
+  // The listing's size and time of change when it was chosen.
+  let chosenAs = null;
   let worker = null;
   let downloadUrls = [];
 
@@ -79,11 +81,37 @@
     document.body.dataset.memory = String(message.memory);
   }
 
-  function convert() {
+  // The failure of a listing that is no longer what was chosen.
+  function failChanged(file, message) {
+    fail("The conversion failed: " + file.name + ": " + message + ". Nothing was written." +
+         " If the file changed after it was chosen, choose it again.");
+  }
+
+  // Whether the file still is what was chosen: the same size and time of
+  // change, and readable as chosen. A browser notices a change only when it
+  // reads, and a slice of an empty file reads nothing: the empty file is
+  // read whole, which costs nothing.
+  async function stillAsChosen(file) {
+    if (file.size !== chosenAs.size || file.lastModified !== chosenAs.modified) {
+      failChanged(file, "File access denied");
+      return false;
+    }
+    try {
+      await (file.size === 0 ? file : file.slice(0, 65536)).arrayBuffer();
+    } catch (error) {
+      failChanged(file, error.name === "NotFoundError" ? "File not found" : "File access denied");
+      return false;
+    }
+    return true;
+  }
+
+  async function convert() {
     if (!listing) return;
     if (worker) worker.terminate();
+    worker = null;
     clearResult();
     const chosen = listing;
+    if (!(await stillAsChosen(chosen)) || chosen !== listing) return;
     document.body.dataset.state = "running";
     document.body.setAttribute("aria-busy", "true");
     status.textContent = "Converting " + chosen.name + "…";
@@ -125,12 +153,17 @@
 
   function choose(file) {
     listing = file;
+    chosenAs = { size: file.size, modified: file.lastModified };
     convert();
   }
 
-  input.addEventListener("change", () => {
-    if (input.files.length > 0) choose(input.files[0]);
-  });
+  // Choosing the same file again through the chooser fires "cancel", not
+  // "change"; the input then holds the file anew, as it is now.
+  for (const type of ["change", "cancel"]) {
+    input.addEventListener(type, () => {
+      if (input.files.length > 0) choose(input.files[0]);
+    });
+  }
 
   form.addEventListener("submit", (event) => {
     event.preventDefault();
@@ -163,6 +196,14 @@
   dropZone.addEventListener("drop", (event) => {
     event.preventDefault();
     const files = event.dataTransfer.files;
+    const item = event.dataTransfer.items[0];
+    const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory) {
+      listing = null;
+      clearResult();
+      fail("A folder cannot be converted: choose the listing file inside it.");
+      return;
+    }
     if (files.length > 0) choose(files[0]);
   });
   // A file dropped beside the zone is not opened in place of the page.

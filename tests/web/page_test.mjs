@@ -166,6 +166,65 @@ describe("a failure", () => {
   }
 });
 
+describe("a listing that changed after it was chosen", () => {
+  const failureText = (page) =>
+    page.$eval("#failure", (p) => (p.hidden ? "" : p.textContent));
+  const line = "RN: 50-00-0 IN: Changed SN: MF: C UV: N\r\n";
+
+  // An empty listing is never read by the conversion, so only the page's
+  // own check can notice that it changed.
+  const cases = [
+    ["filled", (path) => writeFileSync(path, line), "File access denied"],
+    ["removed", (path) => unlinkSync(path), "File not found"],
+  ];
+  for (const [what, change, message] of cases) {
+    test(`an empty listing ${what} after it was chosen is not converted`, async () => {
+      const chosen = join(work, `empty ${what}.dat`);
+      writeFileSync(chosen, "");
+      const { page } = await openPage(browser, pagePath, downloads);
+      assert.equal(await convert(page, chosen), "done");
+      change(chosen);
+      assert.equal(await runAgain(page, () => page.click("#convert")), "failed");
+      assert.equal(await failureText(page),
+                   `The conversion failed: empty ${what}.dat: ${message}. Nothing was written.` +
+                   " If the file changed after it was chosen, choose it again.");
+      assert.equal((await page.$$("#downloads a")).length, 0);
+      await page.close();
+    });
+  }
+
+  test("converts once the same file is chosen again through the chooser", async () => {
+    const chosen = join(work, "chosen again.dat");
+    copyFileSync(sample, chosen);
+    const { page } = await openPage(browser, pagePath, downloads);
+    assert.equal(await convert(page, chosen), "done");
+    writeFileSync(chosen, line);
+    assert.equal(await runAgain(page, () => page.click("#convert")), "failed");
+    // The chooser gives the same file again: the input fires "cancel".
+    const input = await page.$("#listing");
+    assert.equal(await runAgain(page, () => input.uploadFile(chosen)), "done");
+    assert.match(await page.$eval("#summary", (pre) => pre.textContent), /Total examined: 1\r?\n/);
+    await page.close();
+  });
+
+  test("a dropped folder is named as such", async () => {
+    const folder = join(work, "a folder");
+    mkdirSync(folder, { recursive: true });
+    const { page, session } = await openPage(browser, pagePath, downloads);
+    const zone = await page.$("#drop-zone");
+    const box = await zone.boundingBox();
+    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"])
+      await session.send("Input.dispatchDragEvent", { type, ...at, data });
+    assert.equal(await waitForEnd(page), "failed");
+    assert.equal(await failureText(page),
+                 "A folder cannot be converted: choose the listing file inside it.");
+    assert.equal(await page.$eval("#convert", (button) => button.disabled), true);
+    await page.close();
+  });
+});
+
 describe("a long run", () => {
   test("shows its progress and is cancelled with nothing offered", async () => {
     // 120 MB of the sample over and over: a few seconds in the page.
