@@ -28,6 +28,16 @@ enum class Stream { kOutput, kError };
 // a pipe, any POSIX terminal), where the caller writes the bytes.
 bool WriteToConsole(Stream stream, std::string_view text);
 
+// Whether the program started as the only one in a console window of its
+// own that it reads and writes: Explorer opens such a console for a double
+// click and closes it with the program, before its message can be read.
+// False everywhere else: cmd, a batch file, PowerShell, a pipe, a test
+// harness, POSIX. Asked at the start, before anything else may attach.
+bool StartedInOwnConsole();
+
+// Writes a line asking for a key and waits for one.
+void WaitForKey();
+
 // Where --version says the licence is, in the package of this platform.
 extern const char kLicenceLocation[];
 

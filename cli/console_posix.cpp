@@ -11,6 +11,10 @@ const char kLicenceLocation[] =
 
 bool WriteToConsole(Stream, std::string_view) { return false; }
 
+bool StartedInOwnConsole() { return false; }
+
+void WaitForKey() {}
+
 std::string ConsoleLines(std::string_view text) {
   std::string lines;
   for (char c : text)

@@ -26,8 +26,30 @@ bool WriteToConsole(Stream stream, std::string_view text) {
   return true;
 }
 
-// The arguments as the converter reads them: "/?" asks for the help, as it
-// does of every Windows console program.
+// A console of its own is one with a window and no other process: cmd,
+// PowerShell and a terminal each share theirs with the program, and a
+// console that Wine makes for a program started from its host has no
+// window.
+bool StartedInOwnConsole() {
+  DWORD processes[2];
+  DWORD mode = 0;
+  return GetConsoleProcessList(processes, 2) == 1 && GetConsoleWindow() != nullptr &&
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+void WaitForKey() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  WriteToConsole(Stream::kOutput, "\r\nPress any key to close this window.\r\n");
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1)
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
+}
+
+// The arguments as the converter reads them: "/?" and "-?" ask for the
+// help, as they do of Windows console programs.
 std::optional<std::vector<std::string>> Utf8Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -36,7 +58,7 @@ std::optional<std::vector<std::string>> Utf8Arguments(int, char**) {
   for (int i = 0; wide && i < count && convertible; ++i) {
     std::optional<std::string> argument = tsca::Utf8FromWide(wide[i]);
     convertible = argument.has_value();
-    if (i > 0 && argument && *argument == "/?") argument = "--help";
+    if (i > 0 && argument && (*argument == "/?" || *argument == "-?")) argument = "--help";
     if (argument) arguments.push_back(std::move(*argument));
   }
   LocalFree(wide);

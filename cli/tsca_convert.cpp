@@ -294,9 +294,7 @@ int Convert(const Invocation& invocation) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   tsca::ReserveStandardStreams();
   tsca::StartupRegionalSettings();
   Invocation invocation;
@@ -312,4 +310,13 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     return Failure(tsca::FailureWithPath(error));
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool own_console = tsca_cli::StartedInOwnConsole();
+  const int status = Run(argc, argv);
+  if (own_console) tsca_cli::WaitForKey();
+  return status;
 }

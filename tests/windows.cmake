@@ -5,7 +5,12 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(windows_env "TSCA_CONVERT_EXE=$<TARGET_FILE:tsca-convert>;WINE=${TSCA_WINE}")
 if(TSCA_DESKTOP)
-  list(APPEND windows_env "TSCA_EXE=$<TARGET_FILE:tsca>")
+  # The launcher's tests start it with raw command lines, as Explorer does.
+  add_executable(start_raw start_raw_win32.cpp)
+  target_compile_options(start_raw PRIVATE -municode)
+  target_link_options(start_raw PRIVATE -municode)
+  list(APPEND windows_env "TSCA_EXE=$<TARGET_FILE:tsca>"
+       "TSCA_HERE_EXE=$<TARGET_FILE:tsca-here>" "TSCA_START_RAW_EXE=$<TARGET_FILE:start_raw>")
 endif()
 foreach(suite converter window)
   add_test(NAME windows_${suite}

@@ -69,6 +69,36 @@ for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt tsca.html; do
 done
 check "unzipped tsca-convert.exe converts the sample" converts_sample "$portable/tsca-convert.exe"
 
+# The manifests name Windows 8.1 as the oldest system: no executable may
+# import a function it lacks, or the loader refuses to start the program.
+# The functions newer than Windows 8.1 that these programs could reach, each
+# with the first system that has it, as the "Minimum supported client" of
+# Microsoft's Win32 API reference gives it: Windows 10 1607 for the first
+# eleven (user32's per-monitor DPI calls, kernel32's thread descriptions),
+# Windows 10 1703 for SetProcessDpiAwarenessContext, Windows 10 for
+# GetSystemCpuSetInformation and Windows 10 1803 for VirtualAlloc2 and
+# MapViewOfFile3.
+newer_than_8_1="GetDpiForSystem GetDpiForWindow GetSystemMetricsForDpi AdjustWindowRectExForDpi
+  SystemParametersInfoForDpi EnableNonClientDpiScaling SetThreadDpiAwarenessContext
+  GetThreadDpiAwarenessContext GetWindowDpiAwarenessContext SetThreadDescription
+  GetThreadDescription SetProcessDpiAwarenessContext GetSystemCpuSetInformation VirtualAlloc2
+  MapViewOfFile3"
+imports_only_8_1() {  # EXECUTABLE
+  local imported function
+  imported=$(x86_64-w64-mingw32-objdump -p "$1" | awk '/The Import Tables/ {on = 1} on {print $NF}')
+  for function in $newer_than_8_1; do
+    if grep -qx "$function" <<<"$imported"; then
+      echo "$1 imports $function" >&2
+      return 1
+    fi
+  done
+  # A check that reads nothing would pass anything.
+  grep -qx CloseHandle <<<"$imported"
+}
+for program in tsca.exe tsca-convert.exe tsca-here.exe; do
+  check "$program imports nothing newer than Windows 8.1" imports_only_8_1 "$portable/$program"
+done
+
 # An install that an earlier, stopped run left behind would make the
 # installer ask about it.
 for hive in HKLM HKCU; do

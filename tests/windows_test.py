@@ -6,6 +6,7 @@ import os
 import pathlib
 import re
 import resource
+import shutil
 import subprocess
 import sys
 import unittest
@@ -16,6 +17,8 @@ from xserver import SCREEN, XServer, wait_for
 WINE = os.environ.get("WINE", "wine")
 TSCA_CONVERT = os.environ["TSCA_CONVERT_EXE"]
 TSCA = os.environ.get("TSCA_EXE")
+TSCA_HERE = os.environ.get("TSCA_HERE_EXE")
+START_RAW = os.environ.get("TSCA_START_RAW_EXE")
 OUTER = (328, 26)
 # Wine's own metrics for a resizable window: its frame and its caption.
 WINE_FRAME, WINE_CAPTION = 4, 19
@@ -195,10 +198,11 @@ class ConverterTest(support.ScratchTest):
         result = self.convert("--bogus")
         self.assertEqual(result.returncode, 2)
         self.assertTrue(result.stderr.startswith(b"tsca-convert: unrecognized option '--bogus'"))
-        # As every Windows console program: /? is the help.
-        result = self.convert("/?")
-        self.assertEqual(result.returncode, 0)
-        self.assertTrue(result.stdout.startswith(b"Usage: tsca-convert"), result.stdout)
+        # As Windows console programs: /? and -? are the help.
+        for asking in ("/?", "-?"):
+            result = self.convert(asking)
+            self.assertEqual(result.returncode, 0, asking)
+            self.assertTrue(result.stdout.startswith(b"Usage: tsca-convert"), result.stdout)
         # The licence file the Windows packages hold.
         self.assertIn(b"License MIT: LICENSE.txt beside the program.",
                       self.convert("--version").stdout)
@@ -301,6 +305,81 @@ class WindowTest(support.ScratchTest):
             if process.poll() is None:
                 process.kill()
         self.assertFalse(self.path("tsca.txt").exists())
+
+    def test_launcher_converts_exactly_the_folder_it_was_given(self):
+        # Raw command lines as Explorer's verbs, batch files ("%~dp0") and
+        # shortcuts pass them, on a drive T: that is the scratch folder, so
+        # that "T:\\" is a drive root. A conversion happens in the named
+        # folder or nowhere; every refusal is a box, titled "TSCA".
+        drive = pathlib.Path(os.environ["WINEPREFIX"]) / "dosdevices" / "t:"
+        cases = [
+            ('"T:\\run42\\"', "run42"),
+            ('"T:\\run42"', "run42"),
+            ('T:\\run42\\', "run42"),
+            ('"T:\\run42\\tscainv.dat"', "run42"),
+            ('"T:\\"', ""),
+            ('"T:\\missing"', None),
+            ('"T:\\run42\\other.txt"', None),
+            ('"T:\\empty\\"', None),
+            ('"T:\\run"42"', None),
+        ]
+        for argument, converted in cases:
+            with self.subTest(argument=argument):
+                self.new_folder()
+                for where in ("run42", ""):
+                    (self.folder / where).mkdir(exist_ok=True)
+                    shutil.copy(support.SAMPLE, self.folder / where / "tscainv.dat")
+                (self.folder / "run42" / "other.txt").write_bytes(b"not a listing")
+                (self.folder / "empty").mkdir()
+                if drive.is_symlink():
+                    drive.unlink()
+                drive.symlink_to(self.folder)
+                before = self.snapshot()
+                line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
+                process = subprocess.Popen(
+                    [WINE, START_RAW], cwd=self.folder,
+                    env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    if converted is None:
+                        box = wait_for(lambda: self.server.windows_named("TSCA"), timeout=60,
+                                       what="the launcher's box")[0]
+                        self.server.x("xdotool", "windowactivate", "--sync", box)
+                        self.server.x("xdotool", "key", "Return")
+                    status = self.finish(process)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                if converted is None:
+                    self.assertEqual(status, 1)
+                    self.assertEqual(self.snapshot(), before, "a file was created or changed")
+                    continue
+                self.assertEqual(status, 0)
+                folder = self.folder / converted
+                self.assertEqual((folder / "tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+                after = self.snapshot()
+                for name in ("tsca.hpj", "tsca.txt"):
+                    del after[str(pathlib.Path(converted) / name)]
+                self.assertEqual(after, before, "files outside the named folder changed")
+        drive.unlink()
+
+    def test_double_clicked_converter_waits_for_a_key(self):
+        # A double click in Explorer gives the program a console window of
+        # its own: the helper starts it in a new console, as Explorer does,
+        # waits for the line that asks for a key, and presses one.
+        self.put_sample()
+        line = '"Z:' + TSCA_CONVERT.replace("/", "\\") + '" -q'
+        result = subprocess.run([WINE, START_RAW], cwd=self.folder, timeout=120,
+                                env=wine_env(DISPLAY=self.server.display, TSCA_NEW_CONSOLE="1",
+                                             TSCA_RAW_COMMAND_LINE=line),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, "123: it never asked for a key")
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
+    def snapshot(self):
+        """Every file below the folder, by its path there, with its bytes."""
+        return {str(p.relative_to(self.folder)): p.read_bytes()
+                for p in self.folder.rglob("*") if p.is_file()}
 
 
 SUITES = {"converter": ConverterTest, "window": WindowTest}

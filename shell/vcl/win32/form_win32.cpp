@@ -147,6 +147,22 @@ void ShowForm(TForm& form) {
   UpdateWindow(native.window);
 }
 
+// The system's dots per inch. GetDpiForSystem came with Windows 10 1607;
+// on the older systems the manifest names, the screen's device context
+// tells the same, and the loader must not be asked for the function.
+UINT SystemDpi() {
+  using DpiForSystem = UINT(WINAPI*)();
+  if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+    if (const auto own = reinterpret_cast<DpiForSystem>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForSystem"))))
+      return own();
+  }
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 }  // namespace win32
 
 TPanel::TPanel(std::unique_ptr<Native> native) : native_(std::move(native)) {}
@@ -158,7 +174,7 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   native.caption = stored.caption;
   // The description's pixels are meant at 96 dots per inch; the program is
   // DPI aware (its manifest), so it scales them to the system's itself.
-  const UINT dpi = GetDpiForSystem();
+  const UINT dpi = win32::SystemDpi();
   const int width = MulDiv(stored.width, static_cast<int>(dpi), 96);
   const int height = MulDiv(stored.height, static_cast<int>(dpi), 96);
   native.outer_width = width;
