@@ -18,6 +18,9 @@ WriteRegStr SHCTX "Software\Classes\SystemFileAssociations\.dat\shell\tsca.conve
 WriteRegStr SHCTX "${TSCA_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoModify" 1
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoRepair" 1
+; No web address to give: help is the installed README, whose last section
+; says where to report problems.
+WriteRegStr SHCTX "${TSCA_UNINSTALL_KEY}" "HelpLink" "$INSTDIR\README.txt"
 ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
 IntFmt $0 "0x%08X" $0
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "EstimatedSize" $0
@@ -27,6 +30,10 @@ WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "EstimatedSize" $0
 IfFileExists "$INSTDIR\tsca.html" 0 +2
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA in the browser.lnk" "$INSTDIR\tsca.html"
 
-; A command prompt with tsca-convert on its PATH.
+; A command prompt with tsca-convert on its PATH, started in the user's
+; Documents, where the listings are and where a standard user may write
+; (a shortcut starts in the folder SetOutPath last named).
+SetOutPath "$DOCUMENTS"
 CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA command prompt.lnk" "$SYSDIR\cmd.exe" \
   '/k set "PATH=$INSTDIR;%PATH%" && tsca-convert --version' "$INSTDIR\tsca.exe"
+SetOutPath "$INSTDIR"

@@ -38,7 +38,7 @@ if [[ $job == test ]]; then
     desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
     shared-mime-info libglib2.0-bin procps bash-completion
     # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip icoutils
     # the page: emscripten builds it, Debian's Chromium runs it
     emscripten chromium
   )

@@ -68,6 +68,22 @@ for file in tsca.exe tsca-convert.exe README.txt LICENSE.txt tsca.html; do
   check "ZIP holds $file" test -f "$portable/$file"
 done
 check "unzipped tsca-convert.exe converts the sample" converts_sample "$portable/tsca-convert.exe"
+crlf_only() {  # FILE: every line ends in CR LF
+  python3 -c 'import re, sys; sys.exit(re.search(rb"(?<!\r)\n", open(sys.argv[1], "rb").read()) is not None)' "$1"
+}
+for file in README.txt LICENSE.txt; do
+  check "ZIP's $file has CR LF line ends" crlf_only "$portable/$file"
+done
+check "README.txt says where to report problems" grep -q "^Reporting problems" "$portable/README.txt"
+check "README.txt names the supported Windows" grep -q "Windows 8.1, Windows 10 and Windows 11" \
+  "$portable/README.txt"
+utf16_in() {  # TEXT FILE: the file holds TEXT in UTF-16
+  python3 -c 'import sys; sys.exit(sys.argv[1].encode("utf-16-le") not in open(sys.argv[2], "rb").read())' "$1" "$2"
+}
+for program in tsca.exe tsca-convert.exe tsca-here.exe; do
+  check "$program's version resource has a copyright line" \
+    utf16_in "Copyright (c) The tsca developers" "$portable/$program"
+done
 
 # The manifests name Windows 8.1 as the oldest system: no executable may
 # import a function it lacks, or the loader refuses to start the program.
@@ -99,6 +115,31 @@ for program in tsca.exe tsca-convert.exe tsca-here.exe; do
   check "$program imports nothing newer than Windows 8.1" imports_only_8_1 "$portable/$program"
 done
 
+# Every size Windows' views ask for, the largest as a PNG of 8 bits a
+# channel, as the icon format wants it: read back from the executables.
+icon_as_windows_wants() {  # EXECUTABLE
+  local icons
+  icons=$(mktemp -d "$scratch/icons-XXXXXX")
+  wrestool -x -t14 -o "$icons" "$1" && python3 - "$icons"/*.ico <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<HHH", data)[2]
+sizes = {}
+for i in range(count):
+    width, height, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+    sizes[width or 256] = data[offset:offset + size]
+wanted = {16, 20, 24, 32, 40, 48, 64, 256}
+if not wanted <= set(sizes):
+    sys.exit(f"sizes {sorted(sizes)} lack {sorted(wanted - set(sizes))}")
+large = sizes[256]
+if large[:8] != b"\x89PNG\r\n\x1a\n" or large[24:26] != b"\x08\x06":
+    sys.exit("the 256-pixel image is no 8-bit RGBA PNG")
+PY
+}
+for program in tsca.exe tsca-convert.exe tsca-here.exe; do
+  check "$program carries every icon size" icon_as_windows_wants "$portable/$program"
+done
+
 # An install that an earlier, stopped run left behind would make the
 # installer ask about it.
 for hive in HKLM HKCU; do
@@ -124,6 +165,15 @@ check "Start-menu folder without a version" \
 for file in tsca-here.exe LICENSE.txt tsca.html; do
   check "installed $file" test -f "$installed/$file"
 done
+for file in README.txt LICENSE.txt; do
+  check "installed $file has CR LF line ends" crlf_only "$installed/$file"
+done
+prompt_starts_in_documents() {
+  local shortcut
+  shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name "TSCA command prompt.lnk")
+  [[ -n $shortcut ]] && { utf16_in 'Documents' "$shortcut" || grep -q 'Documents' "$shortcut"; }
+}
+check "the command prompt starts in Documents" prompt_starts_in_documents
 for program in tsca.exe tsca-convert.exe tsca-here.exe; do
   check "$program has its manifest" grep -q longPathAware "$installed/$program"
 done
@@ -154,6 +204,8 @@ check "Add/Remove Programs: NoModify" grep -q "REG_DWORD *0x1" <<<"$(value "$uni
 check "Add/Remove Programs: NoRepair" grep -q "REG_DWORD *0x1" <<<"$(value "$uninstall_key" NoRepair)"
 check "Add/Remove Programs: InstallLocation" \
   grep -qi 'tsca-package-test' <<<"$(value "$uninstall_key" InstallLocation)"
+check "Add/Remove Programs: HelpLink is the installed README" \
+  grep -qi 'tsca-package-test\\README.txt' <<<"$(value "$uninstall_key" HelpLink)"
 nsi="$build/_CPack_Packages/win64/NSIS/project.nsi"
 license_page() {
   local file

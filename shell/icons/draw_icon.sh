@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the application icon, a one-peak mass spectrum on a card, at the
-# sizes the desktop's icon theme uses. Run it again after changing the drawing.
+# sizes the desktop's icon theme and Windows' views use. Run it again after changing the drawing.
 set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 256x256 xc:none \
@@ -12,7 +12,10 @@ convert -size 256x256 xc:none \
   -draw 'line 160,170 160,144' -draw 'line 190,170 190,122' \
   -stroke '#d9531e' -strokewidth 14 -draw 'line 100,170 100,48' \
   -stroke none -fill '#ffffff' -draw 'rectangle 40,206 216,226' \
-  tsca-256.png
-for size in 16 32 48 64 128; do
-  convert tsca-256.png -resize "${size}x${size}" "tsca-$size.png"
+  -depth 8 PNG32:tsca-256.png
+# 8 bits a channel (32-bit RGBA), as the Windows icon format asks of its
+# PNG images; 20, 24 and 40 are the sizes Windows' views ask for at 125 %
+# and 150 %.
+for size in 16 20 24 32 40 48 64 128; do
+  convert tsca-256.png -resize "${size}x${size}" -depth 8 "PNG32:tsca-$size.png"
 done
