@@ -7,9 +7,3 @@ VIAddVersionKey /LANG=0 FileVersion "@PROJECT_VERSION@"
 VIAddVersionKey /LANG=0 CompanyName "The tsca developers"
 VIAddVersionKey /LANG=0 FileDescription "tsca installer"
 VIAddVersionKey /LANG=0 LegalCopyright "MIT licence"
-
-; The vendor's key is emptied only after the template's own uninstall
-; steps; once they are done, it goes too.
-Function un.onUninstSuccess
-  DeleteRegKey /ifempty SHCTX "Software\The tsca developers"
-FunctionEnd

@@ -12,9 +12,8 @@ WriteRegStr SHCTX "Software\Classes\SystemFileAssociations\.dat\shell\tsca.conve
 !insertmacro TscaVerb "Software\Classes\Directory\shell\tsca.convert" "Convert the TSCA listing here" "%1"
 !insertmacro TscaVerb "Software\Classes\Directory\Background\shell\tsca.convert" "Convert the TSCA listing here" "%V"
 
-; The Add/Remove Programs entry as Windows wants it: where, how large (KB),
-; and DWORD flags where the template writes strings.
-!define TSCA_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\tsca"
+; The rest of the Add/Remove Programs entry (TSCA_UNINSTALL_KEY, the
+; installer script's): where, how large (KB), and no Modify or Repair.
 WriteRegStr SHCTX "${TSCA_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoModify" 1
 WriteRegDWORD SHCTX "${TSCA_UNINSTALL_KEY}" "NoRepair" 1

@@ -25,8 +25,11 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY tsca)
 # replaces it instead of leaving it orphaned; and the licence page shows
 # the licence.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tsca)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# Our own installer script (nsis/NSIS.template.in): CPack's asks for
+# administrator rights always and looks for an earlier install under HKLM
+# only, where a per-user install needs neither.
+set(CMAKE_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/nsis ${CMAKE_MODULE_PATH})
 set(CPACK_STRIP_FILES ON)
 
 # Debian's NSIS builds 32-bit installers unless told otherwise, and those
@@ -42,17 +45,11 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include '${CMAKE_CURRENT_BINARY_DIR}/windows-install.nsh'")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
     "!include '${CMAKE_CURRENT_BINARY_DIR}/windows-uninstall.nsh'")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MUI_ICON ${TSCA_RESOURCE_DIR}/tsca.ico)
 set(CPACK_NSIS_MUI_UNIICON ${TSCA_RESOURCE_DIR}/tsca.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tsca.exe)
 set(CPACK_NSIS_DISPLAY_NAME "tsca")
 set(CPACK_NSIS_PACKAGE_NAME "tsca")
-# tsca.exe started from the menu, in no listing's folder, would only close at
-# once: the entry asks for the folder first (tsca-here.exe without one).
-set(CPACK_PACKAGE_EXECUTABLES tsca-here "TSCA")
-set(CPACK_NSIS_MENU_LINKS README.txt "tsca README")
 
 # Packages are made by scripts/package.sh, which builds the page first.
 configure_file(require_page.cmake ${CMAKE_CURRENT_BINARY_DIR}/require_page.cmake @ONLY)

@@ -217,23 +217,56 @@ check "the installer has a version resource" python3 -c '
 import sys; data = open(sys.argv[1], "rb").read()
 sys.exit(0 if "tsca installer".encode("utf-16-le") in data else 1)' "$installer"
 check "installed tsca-convert.exe converts the sample" converts_sample "$installed/tsca-convert.exe"
-# A second install elsewhere replaces the first rather than orphaning it.
+# An uninstaller that outlived its install (one an older installer left
+# behind) must not take the next install's keys with it.
+mkdir -p "$WINEPREFIX/drive_c/stale"
+cp "$installed/Uninstall.exe" "$WINEPREFIX/drive_c/stale/"
+# A second install elsewhere replaces the first whole, its uninstaller too.
 second='C:\tsca-package-test-2'
 check "installing again elsewhere runs silently" wine "$installer" /S "/D=$second"
-# The template runs the old uninstaller in place, which cannot remove
-# itself: the old programs go, its Uninstall.exe stays.
-check "the first install's programs are gone" test ! -e "$installed/tsca.exe"
+check "the first install's folder is gone, its uninstaller too" \
+  test ! -e "$installed/tsca.exe" -a ! -e "$installed/Uninstall.exe"
 check "the install's key names the second install" \
   grep -qi 'tsca-package-test-2' <<<"$(value "$uninstall_key" InstallLocation)"
 installed="$WINEPREFIX/drive_c/tsca-package-test-2"
 target=$second
 check "the second install is there" test -f "$installed/tsca.exe"
+check "a stale uninstaller runs" wine 'C:\stale\Uninstall.exe' /S
+gone "$WINEPREFIX/drive_c/stale" || true
+check "after it, the second install's entry stands" \
+  grep -qi 'tsca-package-test-2' <<<"$(value "$uninstall_key" InstallLocation)"
+check "after it, the second install's verb converts" \
+  verb_converts "$folder_verb" "$listing_dos" "$scratch/listing"
+check "after it, the second install's Start-menu entry stands" menu_entry TSCA.lnk
 check "uninstaller runs silently" wine "$target\\Uninstall.exe" /S
 check "uninstalled" gone "$installed"
-for key in "$file_verb" "$folder_verb" "$background_verb" "$uninstall_key" \
-    'Software\The tsca developers'; do
-  check "removed: $key" no_key "$key"
-done
-check "Start-menu entries removed" test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*TSCA*.lnk')"
+all_removed() {  # WHAT: every key and entry of an install is gone
+  local key
+  for key in "$file_verb" "$folder_verb" "$background_verb" "$uninstall_key"; do
+    check "$1: removed $key" no_key "$key"
+  done
+  check "$1: Start-menu entries removed" \
+    test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*TSCA*.lnk')"
+}
+all_removed "all users"
+
+# For the current user: no administrator rights asked, the user's own
+# programs folder, keys under HKCU only.
+check "installing for the current user runs silently" wine "$installer" /S /CurrentUser
+per_user=$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/tsca/tsca.exe' | head -n 1)
+check "installed for the current user under AppData\\Local\\Programs" test -n "$per_user"
+check "the entry is under HKCU" bash -c "wine reg query 'HKCU\\$uninstall_key' >/dev/null 2>&1"
+check "nothing under HKLM" bash -c "! wine reg query 'HKLM\\$uninstall_key' >/dev/null 2>&1"
+check "the current user's verb converts" verb_converts "$folder_verb" "$listing_dos" "$scratch/listing"
+check "the current user's Start-menu entry" menu_entry TSCA.lnk
+# An install for all users finds the current user's and replaces it.
+check "installing for all users over it" wine "$installer" /S /AllUsers
+check "the current user's install is gone" test ! -e "$per_user"
+check "the entry is under HKLM now" bash -c "wine reg query 'HKLM\\$uninstall_key' >/dev/null 2>&1"
+check "nothing under HKCU now" bash -c "! wine reg query 'HKCU\\$uninstall_key' >/dev/null 2>&1"
+all_users=$(value "$uninstall_key" InstallLocation | sed 's/^.*REG_SZ *//')
+check "uninstalling for all users" wine "$all_users\\Uninstall.exe" /S
+for _ in $(seq 100); do no_key "$uninstall_key" && break; sleep 0.2; done
+all_removed "both modes"
 
 report_checks "windows packages"
