@@ -20,6 +20,14 @@ def windowless_env():
             if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
 
 
+def traced_env():
+    """The windowless environment for a program run under strace, where
+    LeakSanitizer cannot work (it needs ptrace itself)."""
+    env = windowless_env()
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
 class FaultsTest(support.ScratchTest):
     # (name, arrange, as nobody, descriptor limit, failing file, message,
     #  outputs that exist afterwards)
@@ -223,7 +231,7 @@ class FaultsTest(support.ScratchTest):
                                    "-P", "tscainv.dat", "-P", "tsca.hpj", "-P", "tsca.txt",
                                    "-e", "inject=" + ",".join(kinds) + ":error=EINTR:when=1+2",
                                    ] + command
-                    result = self.run_in_folder(command)
+                    result = self.run_in_folder(command, env=traced_env())
                     self.assertEqual(result.returncode, 0, result.stderr)
                     runs.append((self.path("tsca.hpj").read_bytes(),
                                  support.summary_without_date(self.path("tsca.txt").read_bytes())))
@@ -250,7 +258,7 @@ class FaultsTest(support.ScratchTest):
                         result = subprocess.run(
                             ["strace", "-f", "-o", os.devnull, "-P", "tsca.hpj", "-P", "tsca.txt",
                              "-e", f"inject={call}:{fault}:when={n}", program],
-                            cwd=self.folder, env=windowless_env(), capture_output=True,
+                            cwd=self.folder, env=traced_env(), capture_output=True,
                             timeout=60)
                         self.assertNotEqual(result.returncode, 0, result.stderr)
                         library = self.path("tsca.hpj").read_bytes()
@@ -265,7 +273,7 @@ class FaultsTest(support.ScratchTest):
         self.put_sample()
         result = subprocess.run(["strace", "-f", "-o", "trace", "-e",
                                  "trace=openat,write,fsync,close", TSCA_CONVERT, "-q"],
-                                cwd=self.folder, capture_output=True, timeout=60)
+                                cwd=self.folder, env=traced_env(), capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         calls = [line.split(None, 1)[1] for line in self.path("trace").read_text().splitlines()
                  if " " in line]
@@ -294,7 +302,8 @@ class FaultsTest(support.ScratchTest):
                 self.put_sample()
                 result = subprocess.run(["strace", "-f", "-o", os.devnull, "-e",
                                          f"inject=fsync:error=EIO:when={n}", TSCA_CONVERT, "-q"],
-                                        cwd=self.folder, capture_output=True, timeout=60)
+                                        cwd=self.folder, env=traced_env(), capture_output=True,
+                                        timeout=60)
                 self.assertEqual((result.returncode, result.stderr.decode()),
                                  (1, f"tsca-convert: {failing}: I/O error 5\n"))
                 self.assertEqual(self.path("tsca.txt").read_bytes(), b"")
