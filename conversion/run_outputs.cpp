@@ -16,11 +16,6 @@ const char* RoleName(RunOutputs::Role role) {
   return "output";
 }
 
-// The summary is emptied before anything else, so that whatever stops the
-// run after the first truncation finds no earlier summary beside an emptied
-// library.
-int ClaimRank(RunOutputs::Role role) { return role == RunOutputs::Role::kSummary ? 0 : 1; }
-
 // Empties a summary that the run already closed (its close failed, or a
 // later step did) by opening it again, as long as the name still leads to
 // the same file.
@@ -45,34 +40,41 @@ RunOutputs::RunOutputs() {
 
 RunOutputs::~RunOutputs() {
   if (finished_) return;
-  for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output) {
-    OutputFile& file = *output->file;
-    const bool taken = output->emptied || (claimed_ && !Empties(*output));
-    if (!taken) {
-      file.Discard();
-      if (file.created() && !output->held_elsewhere) RemoveFile(file.name());
-    } else if (output->role != Role::kSummary) {
-      if (file.is_open()) {
-        try {
-          file.Flush();
-        } catch (const IoFailure&) {
-          // Kept as far as it got.
-        }
-      }
-      file.Discard();
-    } else if (!output->emptied) {
-      file.Discard();
-    } else if (file.is_open()) {
-      try {
-        file.Truncate();
-      } catch (const IoFailure&) {
-        // Nothing more can be done for it; the run's own failure is reported.
-      }
-      file.Discard();
-    } else {
-      EmptyByName(file);
-    }
+  for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output) Leave(*output);
+}
+
+// Errors are ignored here: the run's own failure is the one reported.
+void RunOutputs::Leave(Output& output) {
+  OutputFile& file = *output.file;
+  const bool taken = output.emptied || (claimed_ && !Empties(output));
+  if (!taken) {
+    // Closed unwritten, and gone again where this run created it.
+    file.Discard();
+    if (file.created() && !output.held_elsewhere) RemoveFile(file.name());
+    return;
   }
+  if (output.role != Role::kSummary) {
+    // Kept as far as it got.
+    if (file.is_open()) {
+      try {
+        file.Flush();
+      } catch (const IoFailure&) {
+      }
+    }
+    file.Discard();
+    return;
+  }
+  // A summary must not vouch for a run that failed. One the run only
+  // borrowed keeps what it had; its buffer is dropped.
+  if (output.emptied && file.is_open()) {
+    try {
+      file.Truncate();
+    } catch (const IoFailure&) {
+    }
+  } else if (output.emptied) {
+    EmptyByName(file);
+  }
+  file.Discard();
 }
 
 OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buffer_size) {
@@ -127,15 +129,14 @@ void RunOutputs::Claim() {
     output.held_elsewhere = true;
     throw IoFailure(output.file->name() + ": is being written by another run");
   }
-  std::vector<Output*> order;
-  for (Output& output : outputs_) order.push_back(&output);
-  std::stable_sort(order.begin(), order.end(), [](const Output* a, const Output* b) {
-    return ClaimRank(a->role) < ClaimRank(b->role);
-  });
-  for (Output* output : order) {
-    if (!Empties(*output)) continue;
-    output->file->Truncate();
-    output->emptied = true;
+  // The summary is emptied first, so that whatever stops the run after the
+  // first truncation finds no earlier summary beside an emptied library.
+  for (const bool summary_pass : {true, false}) {
+    for (Output& output : outputs_) {
+      if ((output.role == Role::kSummary) != summary_pass || !Empties(output)) continue;
+      output.file->Truncate();
+      output.emptied = true;
+    }
   }
   claimed_ = true;
 }

@@ -74,6 +74,7 @@ class RunOutputs {
   };
 
   static bool Empties(const Output& output);
+  void Leave(Output& output);
   const Output& Find(const OutputFile& file) const;
 
   FileIdentity standard_output_;
