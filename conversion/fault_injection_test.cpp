@@ -92,6 +92,11 @@ TEST(FaultInjectionTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust)
 }
 
 TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
+  // The sizes the system is defined with, written out: a test against the
+  // constants themselves would pass whatever they were changed to.
+  constexpr std::size_t kInventoryBufferSize = 102400;
+  constexpr std::size_t kLibraryBufferSize = 102400;
+  constexpr std::size_t kSummaryBufferSize = 128;
   const CleanRun clean = RunWithoutFaults(Listing());
   const std::vector<Call> reads = fault::CallsOf(Op::kRead, InventoryFileName);
   ASSERT_EQ(reads.size(), 3u);  // two buffers, then the end
