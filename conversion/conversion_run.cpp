@@ -28,7 +28,7 @@ std::unique_ptr<InputFile> OpenListing(const std::string& path) {
 struct HpjLibrary {
   OutputFile& library;
   bool end_records;
-  ExportResult Write(const LibraryEntry& entry) {
+  ExportResult Write(const LibraryEntry& entry, std::string_view, const LineLabels&) {
     return WriteLibraryEntry(entry, library, end_records);
   }
 };
@@ -57,7 +57,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
       continue;
     }
     const LibraryEntry entry = PrepareLibraryEntry(line, labels);
-    switch (library.Write(entry)) {
+    switch (library.Write(entry, line, labels)) {
       case ExportResult::ExportedComplex:
         ++tally.complex;
         [[fallthrough]];

@@ -1,6 +1,9 @@
 #include "conversion/jcamp_library.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include "conversion/formula.h"
 
 namespace tsca {
 namespace {
@@ -51,7 +54,22 @@ void JcampLibrary::WriteValue(std::string_view value) {
   library_.Write(value);
 }
 
-ExportResult JcampLibrary::Write(const LibraryEntry& entry) {
+// `value`, which is positive, with `decimals` decimals, rounded half away
+// from zero: the same digits on every platform and in every locale, where C
+// libraries round halves each their own way and printf follows LC_NUMERIC.
+void JcampLibrary::WriteNumber(double value, int decimals) {
+  std::int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const std::int64_t scaled = std::llround(value * static_cast<double>(scale));
+  const std::string fraction = std::to_string(scaled % scale);
+  library_.Write(std::to_string(scaled / scale));
+  library_.Write(".");
+  library_.Write(std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0'));
+  library_.Write(fraction);
+}
+
+ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view line,
+                                 const LineLabels& labels) {
   if (entry.result == ExportResult::NotExported) return entry.result;
   ++blocks_;
   const std::string_view name = Trim(entry.name);
@@ -78,10 +96,30 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry) {
   }
   library_.Write(kBlockOrigin);
   WriteValue(name);
+  const std::string_view synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
+  if (!synonym.empty()) {
+    library_.Write("\r\n##NAMES=");
+    WriteValue(synonym);
+  }
   library_.Write("\r\n##MOLFORM=");
   WriteValue(formula);
+  const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+  if (entry.result == ExportResult::ExportedComplex) {
+    library_.Write("\r\n##$TSCA MOLFORM=");
+    WriteValue(listed);
+  }
   library_.Write("\r\n##CAS REGISTRY NO=");
   WriteValue(registry_number);
+  if (const std::optional<Formula> parsed = ParseFormula(listed)) {
+    if (const std::optional<FormulaMasses> masses = MassesOf(*parsed)) {
+      library_.Write("\r\n##MW=");
+      WriteNumber(masses->average, 3);
+      library_.Write("\r\n##$EXACT MASS=");
+      WriteNumber(masses->exact, 5);
+      library_.Write("\r\n##$NOMINAL MASS=");
+      library_.Write(std::to_string(masses->nominal));
+    }
+  }
   library_.Write(kBlockTail);
   return entry.result;
 }

@@ -22,9 +22,13 @@ class JcampLibrary {
   // IoFailure.
   JcampLibrary(OutputFile& library, bool rewritable);
 
-  // Writes the block for `entry`, or nothing when it is NotExported, and
-  // gives its result. Throws IoFailure.
-  ExportResult Write(const LibraryEntry& entry);
+  // Writes the block for `entry`, cut out of `line` whose labels are
+  // `labels`, or nothing when it is NotExported, and gives its result. Beside
+  // the entry's fields the block carries the synonym (the text from "SN:" to
+  // "MF:"), the formula as listed where it was cut, and the molecular
+  // weight, exact and nominal masses where the listed formula has them
+  // (conversion/formula.h). Throws IoFailure.
+  ExportResult Write(const LibraryEntry& entry, std::string_view line, const LineLabels& labels);
 
   // Closes the LINK block and fills in its count; the file itself stays
   // open. Throws IoFailure.
@@ -32,6 +36,7 @@ class JcampLibrary {
 
  private:
   void WriteValue(std::string_view value);
+  void WriteNumber(double value, int decimals);
 
   OutputFile& library_;
   bool linked_;

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/elements.h"
 #include "conversion/io_failure.h"
 #include "conversion/line_reader.h"
 #include "conversion/text_file.h"
@@ -74,17 +76,70 @@ std::string Uncommented(const std::string& text) {
   return out;
 }
 
+// The masses' labels for a formula as listed: element symbols (the library's
+// table gives their values) with counts, parts between dots each with an
+// optional multiplier; only one part, or one part and water, has masses.
+std::string SimpleMasses(const std::string& listed) {
+  std::vector<std::string> parts(1);
+  for (char c : listed) {
+    if (c == '.') parts.emplace_back();
+    else parts.back() += c;
+  }
+  if (parts.size() > 2) return "";
+  double average = 0, exact = 0;
+  long long nominal = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const std::string& part = parts[p];
+    std::size_t i = 0;
+    long long multiplier = 0;
+    while (i < part.size() && part[i] >= '0' && part[i] <= '9' && multiplier <= 1000000)
+      multiplier = multiplier * 10 + (part[i++] - '0');
+    if (i == 0) multiplier = 1;
+    if (multiplier == 0 || multiplier > 1000000 || i == part.size()) return "";
+    std::string atoms;
+    while (i < part.size()) {
+      std::string symbol(1, part[i++]);
+      if (symbol[0] < 'A' || symbol[0] > 'Z') return "";
+      while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
+      const tsca::Element* element = tsca::FindElement(symbol);
+      if (!element) return "";
+      long long count = 0;
+      const std::size_t digits = i;
+      while (i < part.size() && part[i] >= '0' && part[i] <= '9' && count <= 1000000)
+        count = count * 10 + (part[i++] - '0');
+      if (i == digits) count = 1;
+      if (count == 0 || count > 1000000) return "";
+      atoms += symbol + std::to_string(count) + ";";
+      average += element->weight * static_cast<double>(count * multiplier);
+      exact += element->exact_mass * static_cast<double>(count * multiplier);
+      nominal += element->mass_number * count * multiplier;
+    }
+    if (p == 1 && atoms != "H2;O1;") return "";
+  }
+  // Rounded half away from zero, to three and five decimals.
+  const long long mw = std::llround(average * 1000), mass = std::llround(exact * 100000);
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "\r\n##MW=%lld.%03lld\r\n##$EXACT MASS=%lld.%05lld\r\n##$NOMINAL MASS=%lld",
+                mw / 1000, mw % 1000, mass / 100000, mass % 100000, nominal);
+  return text;
+}
+
 std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
-                       const std::string& formula) {
+                       const std::string& formula, const std::string& synonym,
+                       const std::string& listed, bool cut) {
   const std::string n = SimpleTrim(name), f = SimpleTrim(formula), r = SimpleTrim(rn);
+  const std::string s = SimpleTrim(synonym), l = SimpleTrim(listed);
   std::string title = !n.empty() ? n : !r.empty() ? "CAS " + r : !f.empty() ? f : "";
   title = title.empty() ? "unnamed substance" : Uncommented(title);
   return "##TITLE=" + title +
          "\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
          "##BLOCK_ID=" + std::to_string(number) +
          "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n"
-         "##CAS NAME=" + Uncommented(n) + "\r\n##MOLFORM=" + Uncommented(f) +
-         "\r\n##CAS REGISTRY NO=" + Uncommented(r) +
+         "##CAS NAME=" + Uncommented(n) + (s.empty() ? "" : "\r\n##NAMES=" + Uncommented(s)) +
+         "\r\n##MOLFORM=" + Uncommented(f) +
+         (cut ? "\r\n##$TSCA MOLFORM=" + Uncommented(l) : "") +
+         "\r\n##CAS REGISTRY NO=" + Uncommented(r) + SimpleMasses(l) +
          "\r\n##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
@@ -128,12 +183,14 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
       continue;
     }
     std::string formula = SimpleSubstring(line, mf + 4, uv - mf - 4);
+    const std::string listed = formula;
     if (Blank(formula)) {
       ++expected.tally.no_formula;
       ReportRow(expected, "no formula", registry_number, name);
       continue;
     }
-    if (long long dot = SimplePosition(".", formula)) {
+    const long long dot = SimplePosition(".", formula);
+    if (dot) {
       formula = SimpleSubstring(formula, 1, dot - 1);
       ++expected.tally.complex;
     }
@@ -149,7 +206,8 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
     if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name);
     if (options.jcamp) {
-      expected.library += JcampBlock(expected.tally.exported, registry_number, name, formula);
+      expected.library += JcampBlock(expected.tally.exported, registry_number, name, formula,
+                                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0);
       continue;
     }
     expected.library +=

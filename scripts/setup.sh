@@ -28,8 +28,9 @@ if [[ $job == test ]]; then
     # tests, fuzzing, sanitizers, benchmarks
     libxcb1-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
     gawk hyperfine time valgrind faketime strace clang-format
-    # JSpecView, a strict JCAMP-DX reader, through its Java API
-    libjmol-java default-jdk-headless
+    # JSpecView, a strict JCAMP-DX reader, through its Java API; RDKit, one
+    # of the two references for the masses
+    libjmol-java default-jdk-headless python3-rdkit
     # the desktop program under a real X server
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
     # and under a real Wayland compositor

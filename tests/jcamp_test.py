@@ -63,6 +63,24 @@ def expected_spectra(hpj):
     return spectra
 
 
+EXTRAS = (b"##NAMES", b"##$TSCA MOLFORM", b"##MW", b"##$EXACT MASS", b"##$NOMINAL MASS")
+
+
+def with_extras(spectra, jcamp):
+    """`spectra` with the values a reader should also find in each block of
+    the library `jcamp`, as written there: the synonym, the whole formula,
+    the weight and the masses (empty where a block has none)."""
+    blocks = jcamp.split(b"##TITLE=")[1:]
+    if b"##DATA TYPE=LINK" in blocks[0]:
+        blocks = blocks[1:]
+    rows = []
+    for row, block in zip(spectra, blocks, strict=True):
+        fields = dict(line.partition(b"=")[::2] for line in block.split(b"\r\n"))
+        rows.append("\t".join([row] + [fields.get(label, b"").decode("latin-1")
+                                       for label in EXTRAS]))
+    return rows
+
+
 def without_titles(spectra):
     return ["\t".join(row.split("\t")[:1] + row.split("\t")[2:]) for row in spectra]
 
@@ -93,7 +111,8 @@ class StrictReaderTest(support.ScratchTest):
                        check=True)
         subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx", listing],
                        cwd=self.folder, check=True)
-        expected = expected_spectra(self.path("entries.hpj").read_bytes())
+        expected = with_extras(expected_spectra(self.path("entries.hpj").read_bytes()),
+                               self.path("library.jdx").read_bytes())
         spectra, log = self.jspecview("library.jdx")
         self.assertEqual(without_titles(spectra), expected)
         self.assertEqual(log, "log\t", "JSpecView reported problems")
@@ -114,18 +133,22 @@ class StrictReaderTest(support.ScratchTest):
         # a comment, is written so that they keep the whole value.
         self.path("titles.dat").write_bytes(
             b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:\n"
-            b"RN: 64-17-5 IN: SN: MF: C2H6O UV:\n"
+            b"RN: 64-17-5 IN: SN: Ethyl alcohol MF: C2H6O UV:\n"
             b"IN: SN: MF: H2O UV:\n"
             b"RN: IN: SN: MF: . UV:\n"
-            b"RN: 7732-18-5 IN: a$$b SN: MF: C$$H UV:\n")
+            b"RN: 7732-18-5 IN: a$$b SN: s$$y MF: C$$H UV:\n")
         subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "titles.jdx",
                         "titles.dat"], cwd=self.folder, check=True)
+        # Then the synonym, the whole formula where it was cut, the weight,
+        # the exact and the nominal mass.
         expected = [
-            "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0",
-            "spectrum\tCAS 64-17-5\t\tC2H6O\t64-17-5\t2.0,1000.0",
-            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0",
-            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0",
-            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0",
+            "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0"
+            "\t\t\t30.026\t30.01056\t30",
+            "spectrum\tCAS 64-17-5\t\tC2H6O\t64-17-5\t2.0,1000.0\tEthyl alcohol"
+            "\t\t46.069\t46.04186\t46",
+            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0\t\t\t18.015\t18.01056\t18",
+            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0\t\t.\t\t\t",
+            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0\ts$ $y\t\t\t\t",
         ]
         spectra, log = self.jspecview("titles.jdx")
         self.assertEqual(spectra, expected)

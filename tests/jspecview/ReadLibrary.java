@@ -10,11 +10,15 @@ import jspecview.source.JDXReader;
 import jspecview.source.JDXSource;
 
 public class ReadLibrary {
-  private static String field(Spectrum spectrum, String label) {
+  private static String field(Spectrum spectrum, String label, String missing) {
     for (String[] row : spectrum.getHeaderTable()) {
       if (row[0].replace("#", "").trim().equalsIgnoreCase(label)) return row[1];
     }
-    return "(missing)";
+    return missing;
+  }
+
+  private static String field(Spectrum spectrum, String label) {
+    return field(spectrum, label, "(missing)");
   }
 
   public static void main(String[] args) throws Exception {
@@ -34,6 +38,9 @@ public class ReadLibrary {
       line.append('\t').append(field(spectrum, "CAS REGISTRY NO"));
       for (Coordinate point : spectrum.getXYCoords())
         line.append('\t').append(point.getXVal()).append(',').append(point.getYVal());
+      for (String label : new String[] {"NAMES", "$TSCA MOLFORM", "MW", "$EXACT MASS",
+                                        "$NOMINAL MASS"})
+        line.append('\t').append(field(spectrum, label, ""));
       System.out.println(line);
     }
     String log = source.getErrorLog();
