@@ -155,7 +155,8 @@ std::string JsonString(std::string_view text) {
 }
 
 // The run's figures for programs: the five counts, the lines the summary has
-// no row for, the date in ISO 8601 and the files.
+// no row for, the report's reasons on exported lines, the date in ISO 8601
+// and the files.
 std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& options) {
   const tsca::RunTally& t = result.tally;
   char date[16];
@@ -168,6 +169,13 @@ std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& o
                      ", \"examined\": " + std::to_string(t.examined) +
                      ", \"not_exported_no_formula\": " +
                      std::to_string(t.no_formula) +
+                     ", \"formula_cut\": " + std::to_string(result.reasons.formula_cut) +
+                     ", \"formula_not_understood\": " +
+                     std::to_string(result.reasons.formula_not_understood) +
+                     ", \"no_molecular_weight\": " +
+                     std::to_string(result.reasons.no_molecular_weight) +
+                     ", \"registry_number_check_digit\": " +
+                     std::to_string(result.reasons.registry_number_check_digit) +
                      ", \"date\": \"" + date + "\"" +
                      ", \"listing\": " + JsonString(options.listing) +
                      ", \"library\": " + JsonString(options.library) +
@@ -251,7 +259,10 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
       case kReport:
         if (!file_name(options.line_report, 'r')) return 2;
         break;
-      case kJson: invocation.json = true; break;
+      case kJson:
+        invocation.json = true;
+        options.count_reasons = true;
+        break;
       case kFormat:
         if (std::optional<tsca::LibraryFormat> format = tsca::ParseLibraryFormat(optarg)) {
           options.format = *format;

@@ -53,7 +53,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
       ++(labels.polymer ? tally.polymers : tally.unspecified);
       if constexpr (Sink::kWanted)
         sink.Add(tally.examined, labels.polymer ? "polymer" : "unspecified",
-                 PrepareLibraryEntry(line, labels), dropped);
+                 PrepareLibraryEntry(line, labels), line, labels, dropped);
       continue;
     }
     const LibraryEntry entry = PrepareLibraryEntry(line, labels);
@@ -69,17 +69,22 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
         break;
     }
     sink.Add(tally.examined,
-             entry.result == ExportResult::NotExported ? "no formula" : nullptr, entry,
-             dropped);
+             entry.result == ExportResult::NotExported ? "no formula" : nullptr, entry, line,
+             labels, dropped);
   }
   return tally;
 }
 
+// With a report, or the reasons' counts asked for, the pass works them out;
+// without, it does no work for them.
 template <class Library>
-RunTally ConvertLines(InputFile& listing, Library& library, OutputFile* line_report) {
-  if (line_report) {
-    LineReport report(*line_report);
-    return ConvertLines(listing, library, report);
+RunTally ConvertLines(InputFile& listing, Library& library, OutputFile* line_report,
+                      bool count_reasons, bool masses, ReasonCounts* counts) {
+  if (line_report || count_reasons) {
+    LineReport report(line_report, masses);
+    const RunTally tally = ConvertLines(listing, library, report);
+    *counts = report.counts();
+    return tally;
   }
   NoLineReport none;
   return ConvertLines(listing, library, none);
@@ -132,13 +137,14 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   outputs.Claim();
 
   RunTally tally;
+  ReasonCounts reasons;
   if (options.format == LibraryFormat::kJcamp) {
     JcampLibrary jcamp(library, outputs.Rewritable(library));
-    tally = ConvertLines(*listing, jcamp, line_report);
+    tally = ConvertLines(*listing, jcamp, line_report, options.count_reasons, true, &reasons);
     jcamp.Finish();
   } else {
     HpjLibrary hpj{library, options.end_records};
-    tally = ConvertLines(*listing, hpj, line_report);
+    tally = ConvertLines(*listing, hpj, line_report, options.count_reasons, false, &reasons);
   }
 
   const CalendarDate today = Today();
@@ -151,7 +157,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   summary.Write(text);
   outputs.Close(summary);
   outputs.Finish();
-  if (result) *result = {tally, text, today, outputs.WritesStandardOutput()};
+  if (result) *result = {tally, text, today, outputs.WritesStandardOutput(), reasons};
   return RunOutcome::Finished;
 }
 

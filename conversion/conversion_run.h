@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/line_report.h"
 #include "conversion/short_date.h"
 
 namespace tsca {
@@ -60,6 +61,8 @@ struct RunOptions {
   // every line not exported and for exported lines to look at again. Empty:
   // none.
   std::string line_report;
+  // Counts the report's reasons for RunResult even without a report.
+  bool count_reasons = false;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.
@@ -70,6 +73,9 @@ struct RunResult {
   // Whether one of the outputs was standard output, by "-" or by any other
   // name of the same file or pipe.
   bool wrote_standard_output = false;
+  // The report's reasons on exported lines, where a report or the counts
+  // were asked for; zero otherwise.
+  ReasonCounts reasons;
 };
 
 // The six summary lines, each ended by CR LF.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "conversion/formula.h"
+
 namespace tsca {
 namespace {
 
@@ -11,37 +13,72 @@ bool HoldsCommentMark(const LibraryEntry& entry) {
   return false;
 }
 
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
 }  // namespace
 
-LineReport::LineReport(OutputFile& file) : file_(file) {
-  file_.Write("line\treason\tregistry_number\tname\n");
+bool WrongCheckDigit(std::string_view registry_number) {
+  const std::string_view number = Trim(registry_number);
+  const std::size_t first = number.find('-');
+  if (first == std::string_view::npos || number.size() != first + 5 || number[first + 3] != '-' ||
+      !AllDigits(number.substr(0, first)) || !AllDigits(number.substr(first + 1, 2)) ||
+      !AllDigits(number.substr(first + 4)))
+    return false;
+  const std::string digits = std::string(number.substr(0, first)) +
+                             std::string(number.substr(first + 1, 2));
+  int sum = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    sum += static_cast<int>(digits.size() - i) * (digits[i] - '0');
+  return sum % 10 != number.back() - '0';
+}
+
+LineReport::LineReport(OutputFile* file, bool masses) : file_(file), masses_(masses) {
+  if (file_) file_->Write("line\treason\tregistry_number\tname\tformula\n");
 }
 
 void LineReport::Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-                     std::size_t dropped) {
+                     std::string_view line, const LineLabels& labels, std::size_t dropped) {
+  const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
   std::string reasons;
   if (not_exported) {
     reasons = not_exported;
   } else {
-    auto add = [&reasons](const char* remark) {
+    auto add = [&reasons](const char* remark, std::int64_t* count = nullptr) {
       if (!reasons.empty()) reasons += ',';
       reasons += remark;
+      if (count) ++*count;
     };
     if (Trim(entry.name).empty()) add("empty name");
     if (Trim(entry.registry_number).empty()) add("empty registry number");
     if (Trim(entry.formula).empty()) add("empty formula");
     if (dropped > 0) add("bytes dropped");
     if (HoldsCommentMark(entry)) add("$$ in a field");
+    if (entry.result == ExportResult::ExportedComplex) add("formula cut", &counts_.formula_cut);
+    if (const std::optional<Formula> formula = ParseFormula(listed)) {
+      if (masses_ && !MassesOf(*formula))
+        add("no molecular weight", &counts_.no_molecular_weight);
+    } else {
+      add("formula not understood", &counts_.formula_not_understood);
+    }
+    if (WrongCheckDigit(entry.registry_number))
+      add("registry number check digit", &counts_.registry_number_check_digit);
     if (reasons.empty()) return;
   }
-  file_.Write(std::to_string(number));
-  file_.Write("\t");
-  file_.Write(reasons);
-  file_.Write("\t");
-  file_.Write(Trim(entry.registry_number));
-  file_.Write("\t");
-  file_.Write(Trim(entry.name));
-  file_.Write("\n");
+  if (!file_) return;
+  file_->Write(std::to_string(number));
+  file_->Write("\t");
+  file_->Write(reasons);
+  file_->Write("\t");
+  file_->Write(Trim(entry.registry_number));
+  file_->Write("\t");
+  file_->Write(Trim(entry.name));
+  file_->Write("\t");
+  file_->Write(listed);
+  file_->Write("\n");
 }
 
 }  // namespace tsca

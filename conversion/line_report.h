@@ -2,11 +2,12 @@
 // and one row for every line that was not exported (reason "polymer",
 // "unspecified" or "no formula") and for every exported line a curator
 // should look at again ("empty name", "empty registry number", "empty
-// formula", "bytes dropped", "$$ in a field", joined by commas): the line's
-// number, the reasons, and its registry number and name trimmed, as the
-// JCAMP-DX library writes them. The header names hold no blanks, and no
-// field can hold a tab or a line end (the line reader keeps none), so the
-// file needs no quoting.
+// formula", "bytes dropped", "$$ in a field", "formula cut", "formula not
+// understood", "no molecular weight", "registry number check digit", joined
+// by commas): the line's number, the reasons, its registry number and name
+// trimmed, as the JCAMP-DX library writes them, and its formula as listed,
+// trimmed. The header names hold no blanks, and no field can hold a tab or a
+// line end (the line reader keeps none), so the file needs no quoting.
 #ifndef TSCA_CONVERSION_LINE_REPORT_H_
 #define TSCA_CONVERSION_LINE_REPORT_H_
 
@@ -18,30 +19,55 @@
 
 namespace tsca {
 
-// What the conversion pass tells of each line, written to `file`.
+// How many exported lines had each of the reasons a curator acts on.
+struct ReasonCounts {
+  std::int64_t formula_cut = 0;
+  std::int64_t formula_not_understood = 0;
+  // Only where masses are written (--format jcamp): an understood formula
+  // of several parts, such as a salt.
+  std::int64_t no_molecular_weight = 0;
+  std::int64_t registry_number_check_digit = 0;
+};
+
+// Whether `registry_number`, trimmed, has the form of a CAS number
+// (N...N-NN-N) and a check digit that is not the weighted sum of its other
+// digits (the last of them times 1, the one before times 2, ...) modulo 10.
+bool WrongCheckDigit(std::string_view registry_number);
+
+// What the conversion pass tells of each line: its reasons, counted, and
+// written to a report where there is one.
 class LineReport {
  public:
   static constexpr bool kWanted = true;
 
-  // Writes the header row. Throws IoFailure.
-  explicit LineReport(OutputFile& file);
+  // Writes the header row to `file`, when given (null: the reasons are only
+  // counted). `masses` says whether the library writes masses, which only
+  // then can be missing. Throws IoFailure.
+  LineReport(OutputFile* file, bool masses);
 
-  // Line `number` (1-based) with its fields `entry`: `not_exported` is the
-  // reason it was not exported, or null for an exported line, which gets a
-  // row only when there is something to look at; `dropped` bytes were
-  // dropped from it. Throws IoFailure.
+  // Line `number` (1-based) with its fields `entry`, cut out of `line` whose
+  // labels are `labels`: `not_exported` is the reason it was not exported,
+  // or null for an exported line, which gets a row only when there is
+  // something to look at; `dropped` bytes were dropped from it. Throws
+  // IoFailure.
   void Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-           std::size_t dropped);
+           std::string_view line, const LineLabels& labels, std::size_t dropped);
+
+  const ReasonCounts& counts() const { return counts_; }
 
  private:
-  OutputFile& file_;
+  OutputFile* file_;
+  bool masses_;
+  ReasonCounts counts_;
 };
 
-// The pass's sink when no report is asked for: it costs nothing, and the
-// pass does not even prepare what it would be told.
+// The pass's sink when neither a report nor the reasons' counts are asked
+// for: it costs nothing, and the pass does not even prepare what it would be
+// told.
 struct NoLineReport {
   static constexpr bool kWanted = false;
-  void Add(std::int64_t, const char*, const LibraryEntry&, std::size_t) {}
+  void Add(std::int64_t, const char*, const LibraryEntry&, std::string_view, const LineLabels&,
+           std::size_t) {}
 };
 
 }  // namespace tsca

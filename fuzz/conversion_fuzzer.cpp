@@ -31,7 +31,7 @@ struct Options {
 struct Expected {
   std::vector<std::string> lines;
   std::string library;
-  std::string report = "line\treason\tregistry_number\tname\n";
+  std::string report = "line\treason\tregistry_number\tname\tformula\n";
   tsca::RunTally tally;
 };
 
@@ -79,13 +79,20 @@ std::string Uncommented(const std::string& text) {
 // The masses' labels for a formula as listed: element symbols (the library's
 // table gives their values) with counts, parts between dots each with an
 // optional multiplier; only one part, or one part and water, has masses.
-std::string SimpleMasses(const std::string& listed) {
+struct SimpleFormula {
+  bool understood = false;
+  bool has_masses = false;
+  std::string labels;
+};
+
+SimpleFormula SimpleMasses(const std::string& listed) {
+  SimpleFormula result;
   std::vector<std::string> parts(1);
   for (char c : listed) {
     if (c == '.') parts.emplace_back();
     else parts.back() += c;
   }
-  if (parts.size() > 2) return "";
+  bool water_only = true;
   double average = 0, exact = 0;
   long long nominal = 0;
   for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -95,34 +102,38 @@ std::string SimpleMasses(const std::string& listed) {
     while (i < part.size() && part[i] >= '0' && part[i] <= '9' && multiplier <= 1000000)
       multiplier = multiplier * 10 + (part[i++] - '0');
     if (i == 0) multiplier = 1;
-    if (multiplier == 0 || multiplier > 1000000 || i == part.size()) return "";
+    if (multiplier == 0 || multiplier > 1000000 || i == part.size()) return result;
     std::string atoms;
     while (i < part.size()) {
       std::string symbol(1, part[i++]);
-      if (symbol[0] < 'A' || symbol[0] > 'Z') return "";
+      if (symbol[0] < 'A' || symbol[0] > 'Z') return result;
       while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
       const tsca::Element* element = tsca::FindElement(symbol);
-      if (!element) return "";
+      if (!element) return result;
       long long count = 0;
       const std::size_t digits = i;
       while (i < part.size() && part[i] >= '0' && part[i] <= '9' && count <= 1000000)
         count = count * 10 + (part[i++] - '0');
       if (i == digits) count = 1;
-      if (count == 0 || count > 1000000) return "";
+      if (count == 0 || count > 1000000) return result;
       atoms += symbol + std::to_string(count) + ";";
       average += element->weight * static_cast<double>(count * multiplier);
       exact += element->exact_mass * static_cast<double>(count * multiplier);
       nominal += element->mass_number * count * multiplier;
     }
-    if (p == 1 && atoms != "H2;O1;") return "";
+    if (p >= 1 && atoms != "H2;O1;") water_only = false;
   }
+  result.understood = true;
+  result.has_masses = parts.size() == 1 || (parts.size() == 2 && water_only);
+  if (!result.has_masses) return result;
   // Rounded half away from zero, to three and five decimals.
   const long long mw = std::llround(average * 1000), mass = std::llround(exact * 100000);
   char text[160];
   std::snprintf(text, sizeof text,
                 "\r\n##MW=%lld.%03lld\r\n##$EXACT MASS=%lld.%05lld\r\n##$NOMINAL MASS=%lld",
                 mw / 1000, mw % 1000, mass / 100000, mass % 100000, nominal);
-  return text;
+  result.labels = text;
+  return result;
 }
 
 std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
@@ -139,15 +150,37 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
          "##CAS NAME=" + Uncommented(n) + (s.empty() ? "" : "\r\n##NAMES=" + Uncommented(s)) +
          "\r\n##MOLFORM=" + Uncommented(f) +
          (cut ? "\r\n##$TSCA MOLFORM=" + Uncommented(l) : "") +
-         "\r\n##CAS REGISTRY NO=" + Uncommented(r) + SimpleMasses(l) +
+         "\r\n##CAS REGISTRY NO=" + Uncommented(r) + SimpleMasses(l).labels +
          "\r\n##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
 
 void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
-               const std::string& name) {
+               const std::string& name, const std::string& listed) {
   expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" +
-                     SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\n";
+                     SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\t" + SimpleTrim(listed) +
+                     "\n";
+}
+
+// A CAS number, N...N-NN-N, whose last digit is not the weighted sum of
+// the others modulo 10; anything of another form has no check digit.
+bool SimpleWrongCheckDigit(const std::string& rn) {
+  const std::string number = SimpleTrim(rn);
+  std::string digits;
+  int hyphens = 0;
+  for (char c : number) {
+    if (c == '-') ++hyphens;
+    else if (c >= '0' && c <= '9') digits += c;
+    else return false;
+  }
+  const std::size_t size = number.size();
+  if (hyphens != 2 || size < 6 || number[size - 2] != '-' || number[size - 5] != '-' ||
+      number[0] == '-')
+    return false;
+  int sum = 0;
+  for (std::size_t i = 0; i + 1 < digits.size(); ++i)
+    sum += static_cast<int>(digits.size() - 1 - i) * (digits[i] - '0');
+  return sum % 10 != digits.back() - '0';
 }
 
 Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Options& options) {
@@ -174,19 +207,21 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     const std::string name = SimpleSubstring(line, in + 4, sn - in - 4);
     if (SimplePosition("MF: (", line)) {
       ++expected.tally.polymers;
-      ReportRow(expected, "polymer", registry_number, name);
+      ReportRow(expected, "polymer", registry_number, name,
+                SimpleSubstring(line, mf + 4, uv - mf - 4));
       continue;
     }
     if (SimplePosition("Unspecified", line)) {
       ++expected.tally.unspecified;
-      ReportRow(expected, "unspecified", registry_number, name);
+      ReportRow(expected, "unspecified", registry_number, name,
+                SimpleSubstring(line, mf + 4, uv - mf - 4));
       continue;
     }
     std::string formula = SimpleSubstring(line, mf + 4, uv - mf - 4);
     const std::string listed = formula;
     if (Blank(formula)) {
       ++expected.tally.no_formula;
-      ReportRow(expected, "no formula", registry_number, name);
+      ReportRow(expected, "no formula", registry_number, name, formula);
       continue;
     }
     const long long dot = SimplePosition(".", formula);
@@ -195,6 +230,7 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
       ++expected.tally.complex;
     }
     ++expected.tally.exported;
+    const SimpleFormula parsed = SimpleMasses(SimpleTrim(listed));
     std::string remarks;
     for (const auto& [bad, remark] :
          {std::pair{SimpleTrim(name).empty(), "empty name"},
@@ -202,9 +238,14 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
           std::pair{SimpleTrim(formula).empty(), "empty formula"},
           std::pair{dropped > 0, "bytes dropped"},
           std::pair{SimplePosition("$$", registry_number + "\n" + name + "\n" + formula) > 0,
-                    "$$ in a field"}})
+                    "$$ in a field"},
+          std::pair{dot != 0, "formula cut"},
+          std::pair{!parsed.understood, "formula not understood"},
+          std::pair{options.jcamp && parsed.understood && !parsed.has_masses,
+                    "no molecular weight"},
+          std::pair{SimpleWrongCheckDigit(registry_number), "registry number check digit"}})
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
-    if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name);
+    if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name, listed);
     if (options.jcamp) {
       expected.library += JcampBlock(expected.tally.exported, registry_number, name, formula,
                                      SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0);

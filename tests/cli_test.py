@@ -132,14 +132,14 @@ class CliTest(support.ScratchTest):
                    b"RN: 8 IN: SN: MF: C\tUV:\n")
         self.path("tscainv.dat").write_bytes(listing)
         expected = [
-            ["line", "reason", "registry_number", "name"],
-            ["1", "polymer", "1", "Poly"],
-            ["2", "unspecified", "2", "Wax"],
-            ["3", "no formula", "3", "No end label"],
-            ["4", "empty name", "4", ""],
-            ["5", "empty registry number", "", "Methane"],
-            ["6", "bytes dropped", "6", "Caf"],
-            ["8", "empty name,bytes dropped", "8", ""],
+            ["line", "reason", "registry_number", "name", "formula"],
+            ["1", "polymer", "1", "Poly", "(C2H4)n"],
+            ["2", "unspecified", "2", "Wax", "Unspecified"],
+            ["3", "no formula", "3", "No end label", ""],
+            ["4", "empty name", "4", "", "CH4"],
+            ["5", "empty registry number", "", "Methane", "CH4"],
+            ["6", "bytes dropped", "6", "Caf", "C"],
+            ["8", "empty name,bytes dropped", "8", "", "C"],
         ]
         for arguments, where in ((["--report", "lines.tsv"], "file"), (["--report", "-"], "stdout")):
             with self.subTest(where=where):
@@ -156,6 +156,42 @@ class CliTest(support.ScratchTest):
         self.assertEqual(self.path("tsca.hpj").read_bytes(), library)
         self.assertEqual(self.convert("-o", "-", "--report", "-").returncode, 2)
 
+    def test_report_reasons_for_a_curator(self):
+        # Each line with the reasons it is reported for, with hpj and with
+        # jcamp, which alone writes masses and so alone can lack them.
+        cases = [
+            (b"RN: 7758-99-8 IN: Copper sulfate SN: MF: CuO4S.5H2O UV:", "formula cut", None),
+            (b"RN: 127-09-3 IN: Sodium acetate SN: MF: C2H4O2.Na UV:", "formula cut",
+             "formula cut,no molecular weight"),
+            (b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:", None, None),
+            (b"RN: 50-00-1 IN: Wrong check digit SN: MF: CH2O UV:",
+             "registry number check digit", None),
+            (b"RN: 12345 IN: No CAS form SN: MF: CH2O UV:", None, None),
+            (b"RN: 9999-99-1 IN: Unknown element SN: MF: C2Xx UV:",
+             "formula not understood,registry number check digit", None),
+            (b"RN: 64-17-5 IN: Brackets SN: MF: C2H5(OH) UV:", "formula not understood", None),
+            (b"RN: 7732-18-5 IN: SN: MF: . UV:",
+             "empty name,empty formula,formula cut,formula not understood", None),
+        ]
+        self.path("tscainv.dat").write_bytes(b"\n".join(line for line, _, _ in cases) + b"\n")
+        for form in ("hpj", "jcamp"):
+            with self.subTest(format=form):
+                result = self.convert("-q", "--format", form, "-o", os.devnull,
+                                      "--report", "-")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                rows = {int(row.split("\t")[0]): row.split("\t")[1]
+                        for row in result.stdout.decode().splitlines()[1:]}
+                expected = {number: (jcamp if form == "jcamp" and jcamp else hpj)
+                            for number, (_, hpj, jcamp) in enumerate(cases, start=1)
+                            if hpj or jcamp}
+                self.assertEqual(rows, expected)
+                counts = json.loads(self.convert("--json", "--format", form, "-o", os.devnull)
+                                    .stdout)
+                self.assertEqual((counts["formula_cut"], counts["formula_not_understood"],
+                                  counts["no_molecular_weight"],
+                                  counts["registry_number_check_digit"]),
+                                 (3, 3, 1 if form == "jcamp" else 0, 2))
+
     def test_json_summary(self):
         self.put_sample()
         # Read before and after, so that a run across midnight passes.
@@ -166,7 +202,9 @@ class CliTest(support.ScratchTest):
         figures = json.loads(result.stdout)
         self.assertEqual(figures, {
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
-            "not_exported_no_formula": 5, "date": figures["date"], "listing": "tscainv.dat",
+            "not_exported_no_formula": 5, "formula_cut": 4, "formula_not_understood": 0,
+            "no_molecular_weight": 0, "registry_number_check_digit": 0,
+            "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
         self.assertIn(datetime.date.fromisoformat(figures["date"]), (before, after))
         # The summary file keeps its six lines.

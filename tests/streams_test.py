@@ -247,10 +247,11 @@ class StreamsTest(support.ScratchTest):
         result = self.convert("-q", "--report", "-", "--format", "jcamp", "-o", "lib.jdx")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout,
-                         b"line\treason\tregistry_number\tname\n"
-                         b"1\tempty formula\t1\tdot only\n"
-                         b"2\tempty formula\t2\thydrate\n"
-                         b"3\t$$ in a field\t3\ta$$b\n")
+                         b"line\treason\tregistry_number\tname\tformula\n"
+                         b"1\tempty formula,formula cut,formula not understood\t1\tdot only\t.\n"
+                         b"2\tempty formula,formula cut,formula not understood\t2\thydrate"
+                         b"\t.5H2O\n"
+                         b"3\t$$ in a field,formula not understood\t3\ta$$b\tC$$H\n")
         library = self.path("lib.jdx").read_bytes()
         self.assertIn(b"##TITLE=a$ $b\r\n", library)
         self.assertIn(b"##CAS NAME=a$ $b\r\n##MOLFORM=C$ $H\r\n", library)
