@@ -8,16 +8,39 @@
 namespace tsca {
 namespace {
 
+// JSpecView's file loader takes a file of fewer than 400 characters for
+// binary and refuses it: the first JCAMP-DX line of every library carries
+// this comment, which brings the smallest one (the empty library, or one
+// block on standard output) past that. Readers drop a comment after the
+// version.
+#define TSCA_LIBRARY_NOTE                                                                  \
+  " $$ The TSCA chemical substance inventory as a JCAMP-DX library, one block per"        \
+  " substance with its CAS name, synonym, molecular formula, registry number and, where"  \
+  " the formula gives them, its molecular weight and masses. Every spectrum holds the same" \
+  " placeholder peak at m/z 2: the entries identify substances, they are no measurements."
+
 constexpr char kLinkHead[] =
     "##TITLE=TSCA inventory library\r\n"
-    "##JCAMP-DX=4.24\r\n"
+    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
     "##DATA TYPE=LINK\r\n"
     "##BLOCKS=";
+// A library without a block: JSpecView opens no LINK block that links
+// nothing, but a block that holds nothing.
+constexpr std::string_view kEmptyLibrary =
+    "##TITLE=TSCA inventory library\r\n"
+    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
+    "##DATA TYPE=MASS SPECTRUM\r\n"
+    "##END=\r\n";
 // Room for any count; written as zeros, then over with the count.
 constexpr int kCountDigits = 19;
 
 constexpr std::string_view kBlockHead =
     "\r\n##JCAMP-DX=4.24\r\n"
+    "##DATA TYPE=MASS SPECTRUM\r\n"
+    "##DATA CLASS=PEAK TABLE\r\n";
+// The first block of a library without a LINK block.
+constexpr std::string_view kFirstBlockHead =
+    "\r\n##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##DATA CLASS=PEAK TABLE\r\n";
 constexpr std::string_view kBlockOrigin =
@@ -33,6 +56,8 @@ constexpr std::string_view kBlockTail =
     "##END=\r\n";
 
 }  // namespace
+
+std::string_view JcampLibraryNote() { return TSCA_LIBRARY_NOTE; }
 
 JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable)
     : library_(library), linked_(rewritable) {
@@ -88,7 +113,7 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view lin
   } else {
     library_.Write("unnamed substance");
   }
-  library_.Write(kBlockHead);
+  library_.Write(!linked_ && blocks_ == 1 ? kFirstBlockHead : kBlockHead);
   if (linked_) {
     library_.Write("##BLOCK_ID=");
     library_.Write(std::to_string(blocks_));
@@ -126,6 +151,11 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view lin
 
 void JcampLibrary::Finish() {
   if (!linked_) return;
+  if (blocks_ == 0) {
+    library_.Truncate();
+    library_.Write(kEmptyLibrary);
+    return;
+  }
   library_.Write("##END=\r\n");
   char count[kCountDigits + 1];
   std::snprintf(count, sizeof count, "%0*lld", kCountDigits, static_cast<long long>(blocks_));

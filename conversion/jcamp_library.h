@@ -13,6 +13,10 @@
 
 namespace tsca {
 
+// The comment on the first JCAMP-DX version line of every library, blank
+// and "$$" first.
+std::string_view JcampLibraryNote();
+
 class JcampLibrary {
  public:
   // Starts the library in `library`, which must be empty. Where the file
@@ -30,8 +34,9 @@ class JcampLibrary {
   // (conversion/formula.h). Throws IoFailure.
   ExportResult Write(const LibraryEntry& entry, std::string_view line, const LineLabels& labels);
 
-  // Closes the LINK block and fills in its count; the file itself stays
-  // open. Throws IoFailure.
+  // Closes the LINK block and fills in its count, or, where no block was
+  // written, leaves one empty block instead; the file itself stays open.
+  // Throws IoFailure.
   void Finish();
 
  private:

@@ -17,6 +17,7 @@
 #include "conversion/conversion_run.h"
 #include "conversion/elements.h"
 #include "conversion/io_failure.h"
+#include "conversion/jcamp_library.h"
 #include "conversion/line_reader.h"
 #include "conversion/text_file.h"
 
@@ -263,11 +264,13 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     if (options.end_records) expected.library += "##END=\r\n";
   }
   if (options.jcamp) {
+    const std::string version = "##JCAMP-DX=4.24" + std::string(tsca::JcampLibraryNote()) + "\r\n";
     char count[32];
     std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
-    expected.library = "##TITLE=TSCA inventory library\r\n##JCAMP-DX=4.24\r\n"
-                       "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
-                       expected.library + "##END=\r\n";
+    expected.library = expected.tally.exported == 0
+        ? "##TITLE=TSCA inventory library\r\n" + version + "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n"
+        : "##TITLE=TSCA inventory library\r\n" + version + "##DATA TYPE=LINK\r\n##BLOCKS=" +
+              std::string(count) + "\r\n" + expected.library + "##END=\r\n";
   }
   return expected;
 }

@@ -92,9 +92,9 @@ class StrictReaderTest(support.ScratchTest):
         subprocess.run([JAVAC, "-d", cls.classes, "-cp", JMOL_JAR, str(JSPECVIEW_READER)],
                        check=True, timeout=300)
 
-    def jspecview(self, library):
+    def jspecview(self, library, *how):
         result = subprocess.run(
-            [JAVA, "-cp", f"{self.classes}:{JMOL_JAR}", "ReadLibrary", library],
+            [JAVA, "-cp", f"{self.classes}:{JMOL_JAR}", "ReadLibrary", library, *how],
             cwd=self.folder, capture_output=True, text=True, encoding="latin-1", timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
@@ -154,6 +154,25 @@ class StrictReaderTest(support.ScratchTest):
         self.assertEqual(spectra, expected)
         self.assertEqual(log, "log\t")
         self.assertEqual(self.jcampconverter("titles.jdx"), expected)
+
+    def test_small_libraries_open_in_the_file_loader(self):
+        # JSpecView's loader takes a file under 400 characters for binary,
+        # and opens no LINK block that links nothing.
+        self.path("one.dat").write_bytes(b"RN: 50-00-0 IN: a SN: MF: C UV:\n")
+        self.path("none.dat").write_bytes(b"")
+        for name, listing, output, spectra in (("empty.jdx", "none.dat", "empty.jdx", 0),
+                                                ("one.jdx", "one.dat", "one.jdx", 1),
+                                                ("piped-one.jdx", "one.dat", "-", 1)):
+            with self.subTest(library=name):
+                result = subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", output,
+                                         listing], cwd=self.folder, check=True,
+                                        capture_output=True)
+                if output == "-":
+                    self.path(name).write_bytes(result.stdout)
+                self.assertGreaterEqual(len(self.path(name).read_bytes()), 400)
+                read, log = self.jspecview(name, "loader")
+                self.assertEqual((len(read), log), (spectra, "log\t"))
+                self.assertEqual(len(self.jcampconverter(name)), spectra)
 
     def test_standard_output_is_plain_concatenation(self):
         self.put_sample()

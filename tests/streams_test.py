@@ -255,7 +255,8 @@ class StreamsTest(support.ScratchTest):
         library = self.path("lib.jdx").read_bytes()
         self.assertIn(b"##TITLE=a$ $b\r\n", library)
         self.assertIn(b"##CAS NAME=a$ $b\r\n##MOLFORM=C$ $H\r\n", library)
-        self.assertNotIn(b"$$", library)
+        # No "$$" but that of the library's own comment on its version line.
+        self.assertNotIn(b"$$", library.split(b"\r\n", 2)[2])
         self.assertIn(b"##BLOCKS=0000000000000000004\r\n", library)
 
     def test_date_is_what_the_locale_prints(self):

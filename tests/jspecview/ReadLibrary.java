@@ -1,5 +1,8 @@
 // Reads a JCAMP-DX file with JSpecView (Debian's libjmol-java) and prints
 // what it found, one tab-separated line per spectrum, then its error log.
+// With "loader" after the file, reads it as the viewer's file loader does:
+// no block range, and the first 400 characters looked at to tell a JCAMP-DX
+// file from a binary one.
 import java.io.BufferedReader;
 import java.io.FileInputStream;
 import java.io.InputStreamReader;
@@ -24,11 +27,12 @@ public class ReadLibrary {
   public static void main(String[] args) throws Exception {
     JDXSource source;
     // Past 100 blocks JSpecView loads only the first spectrum unless it is
-    // asked for a range: ask for them all.
+    // asked for a range: ask for them all, unless reading as the loader.
+    final boolean loader = args.length > 1 && args[1].equals("loader");
     try (BufferedReader in = new BufferedReader(new InputStreamReader(
              new FileInputStream(args[0]), StandardCharsets.ISO_8859_1))) {
-      source = JDXReader.createJDXSource(null, in, args[0], false, false, 1, Integer.MAX_VALUE,
-                                         Float.NaN);
+      source = JDXReader.createJDXSource(null, in, args[0], false, false, loader ? 0 : 1,
+                                         loader ? 0 : Integer.MAX_VALUE, Float.NaN);
     }
     for (Spectrum spectrum : source.getSpectra()) {
       StringBuilder line = new StringBuilder("spectrum");

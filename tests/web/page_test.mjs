@@ -87,7 +87,7 @@ describe("the page's outputs", () => {
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
       if (options.format === "jcamp") {
         assert.match(library.toString("latin1"),
-                     /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
+                     /^##TITLE=.*\r\n##JCAMP-DX=4.24 \$\$[^\r]*\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
       }
       if (options.report) {
         assert.ok(readFileSync(join(downloads, "tsca-report.tsv")).equals(native.report),
