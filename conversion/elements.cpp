@@ -1,6 +1,6 @@
 #include "conversion/elements.h"
 
-#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace tsca {
@@ -135,12 +135,36 @@ constexpr Element kElements[] = {
     {"Og", 294.21392, 294.21392, 294},
 };
 
+// A symbol is a capital and at most one small letter: its slot in a table
+// of 26 x 27, worked out by the compiler, finds its element at once, as a
+// jcamp run looks up every atom of every formula.
+constexpr int kNoElement = -1;
+
+constexpr int Slot(std::string_view symbol) {
+  if (symbol.empty() || symbol.size() > 2 || symbol[0] < 'A' || symbol[0] > 'Z') return -1;
+  int second = 0;
+  if (symbol.size() == 2) {
+    if (symbol[1] < 'a' || symbol[1] > 'z') return -1;
+    second = symbol[1] - 'a' + 1;
+  }
+  return (symbol[0] - 'A') * 27 + second;
+}
+
+constexpr auto kSlots = [] {
+  std::array<int, 26 * 27> slots{};
+  for (int& slot : slots) slot = kNoElement;
+  for (std::size_t i = 0; i < std::size(kElements); ++i)
+    slots[static_cast<std::size_t>(Slot(kElements[i].symbol))] = static_cast<int>(i);
+  return slots;
+}();
+
 }  // namespace
 
 const Element* FindElement(std::string_view symbol) {
-  const auto found = std::find_if(std::begin(kElements), std::end(kElements),
-                                  [&](const Element& element) { return element.symbol == symbol; });
-  return found == std::end(kElements) ? nullptr : found;
+  const int slot = Slot(symbol);
+  if (slot < 0) return nullptr;
+  const int index = kSlots[static_cast<std::size_t>(slot)];
+  return index == kNoElement ? nullptr : &kElements[index];
 }
 
 }  // namespace tsca

@@ -1,5 +1,7 @@
 #include "conversion/formula.h"
 
+#include "conversion/elements.h"
+
 namespace tsca {
 namespace {
 
@@ -9,7 +11,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
-// A whole number from `at` on, 0 when there is none or it is too large.
+// A whole number from `at` on; 0 when it is too large (and so not understood).
 std::int64_t Number(std::string_view text, std::size_t& at) {
   std::int64_t value = 0;
   while (at < text.size() && IsDigit(text[at])) {
@@ -19,66 +21,60 @@ std::int64_t Number(std::string_view text, std::size_t& at) {
   return value;
 }
 
-std::optional<FormulaPart> ParsePart(std::string_view text) {
-  FormulaPart part;
+// One part between dots: adds its masses to `masses` and says whether it
+// was understood and whether it is water, H2O.
+bool ReadPart(std::string_view part, FormulaMasses& masses, bool& water) {
   std::size_t at = 0;
-  if (at < text.size() && IsDigit(text[at])) {
-    part.multiplier = Number(text, at);
-    if (part.multiplier == 0) return std::nullopt;
+  std::int64_t multiplier = 1;
+  if (at < part.size() && IsDigit(part[at])) {
+    multiplier = Number(part, at);
+    if (multiplier == 0) return false;
   }
-  if (at == text.size()) return std::nullopt;
-  while (at < text.size()) {
-    if (!IsUpper(text[at])) return std::nullopt;
+  if (at == part.size()) return false;
+  int atoms = 0;
+  bool hydrogen_2 = false, oxygen_1 = false;
+  while (at < part.size()) {
+    if (!IsUpper(part[at])) return false;
     std::size_t end = at + 1;
-    while (end < text.size() && IsLower(text[end])) ++end;
-    const Element* element = FindElement(text.substr(at, end - at));
-    if (!element) return std::nullopt;
+    while (end < part.size() && IsLower(part[end])) ++end;
+    const Element* element = FindElement(part.substr(at, end - at));
+    if (!element) return false;
     at = end;
     std::int64_t count = 1;
-    if (at < text.size() && IsDigit(text[at])) {
-      count = Number(text, at);
-      if (count == 0) return std::nullopt;
+    if (at < part.size() && IsDigit(part[at])) {
+      count = Number(part, at);
+      if (count == 0) return false;
     }
-    part.atoms.emplace_back(element, count);
+    const double total = static_cast<double>(count * multiplier);
+    masses.average += element->weight * total;
+    masses.exact += element->exact_mass * total;
+    masses.nominal += element->mass_number * count * multiplier;
+    if (atoms == 0) hydrogen_2 = element->symbol == "H" && count == 2;
+    if (atoms == 1) oxygen_1 = element->symbol == "O" && count == 1;
+    ++atoms;
   }
-  return part;
-}
-
-bool IsWater(const FormulaPart& part) {
-  return part.atoms.size() == 2 && part.atoms[0].first->symbol == "H" &&
-         part.atoms[0].second == 2 && part.atoms[1].first->symbol == "O" &&
-         part.atoms[1].second == 1;
-}
-
-void Add(const FormulaPart& part, FormulaMasses& masses) {
-  for (const auto& [element, count] : part.atoms) {
-    const double atoms = static_cast<double>(count * part.multiplier);
-    masses.average += element->weight * atoms;
-    masses.exact += element->exact_mass * atoms;
-    masses.nominal += element->mass_number * count * part.multiplier;
-  }
+  water = atoms == 2 && hydrogen_2 && oxygen_1;
+  return true;
 }
 
 }  // namespace
 
-std::optional<Formula> ParseFormula(std::string_view text) {
-  Formula formula;
-  for (;;) {
+FormulaReading ReadFormula(std::string_view text) {
+  FormulaReading reading;
+  FormulaMasses masses{0, 0, 0};
+  bool several = false;
+  for (int part = 0;; ++part) {
     const std::size_t dot = text.find('.');
-    std::optional<FormulaPart> part = ParsePart(text.substr(0, dot));
-    if (!part) return std::nullopt;
-    formula.parts.push_back(std::move(*part));
-    if (dot == std::string_view::npos) return formula;
+    bool water = false;
+    if (!ReadPart(text.substr(0, dot), masses, water)) return reading;
+    // Water of hydration is the one second part whose mass adds.
+    if (part >= 1 && (part > 1 || !water)) several = true;
+    if (dot == std::string_view::npos) break;
     text.remove_prefix(dot + 1);
   }
-}
-
-std::optional<FormulaMasses> MassesOf(const Formula& formula) {
-  const std::size_t parts = formula.parts.size();
-  if (parts == 0 || parts > 2 || (parts == 2 && !IsWater(formula.parts[1]))) return std::nullopt;
-  FormulaMasses masses{0, 0, 0};
-  for (const FormulaPart& part : formula.parts) Add(part, masses);
-  return masses;
+  reading.understood = true;
+  if (!several) reading.masses = masses;
+  return reading;
 }
 
 }  // namespace tsca

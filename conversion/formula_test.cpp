@@ -29,9 +29,9 @@ TEST(FormulaTest, MassesOfWhatTheListingWrites) {
       {"2H2O", 36.030, 36.02113, 36},
   };
   for (const auto& c : kCases) {
-    const std::optional<Formula> formula = ParseFormula(c.formula);
-    ASSERT_TRUE(formula) << c.formula;
-    const std::optional<FormulaMasses> masses = MassesOf(*formula);
+    const FormulaReading reading = ReadFormula(c.formula);
+    ASSERT_TRUE(reading.understood) << c.formula;
+    const std::optional<FormulaMasses>& masses = reading.masses;
     ASSERT_TRUE(masses) << c.formula;
     EXPECT_LT(std::abs(masses->average - c.average), 0.0005) << c.formula;
     EXPECT_LT(std::abs(masses->exact - c.exact), 0.000005) << c.formula;
@@ -40,10 +40,11 @@ TEST(FormulaTest, MassesOfWhatTheListingWrites) {
 }
 
 TEST(FormulaTest, SaltsHaveNoMassesOfTheirOwn) {
-  for (const char* formula : {"C2H4O2.Na", "C6H8O7.3Na", "CuO4S.5H2O.Na", "H2O.C2H6O"}) {
-    const std::optional<Formula> parsed = ParseFormula(formula);
-    ASSERT_TRUE(parsed) << formula;
-    EXPECT_FALSE(MassesOf(*parsed)) << formula;
+  for (const char* formula :
+       {"C2H4O2.Na", "C6H8O7.3Na", "CuO4S.5H2O.Na", "H2O.C2H6O", "CuO4S.H2O.H2O"}) {
+    const FormulaReading reading = ReadFormula(formula);
+    EXPECT_TRUE(reading.understood) << formula;
+    EXPECT_FALSE(reading.masses) << formula;
   }
 }
 
@@ -51,10 +52,8 @@ TEST(FormulaTest, AnythingElseIsNotUnderstood) {
   for (const char* formula :
        {"", ".", "C2H4O2.", ".Na", "c2H4", "Xx2", "C(H3)2", "C2 H4", "C0", "0H2O", "5",
         "CH2O x", "Unspecified", "C1234567", "(C2H4)x"}) {
-    EXPECT_FALSE(ParseFormula(formula)) << formula;
+    EXPECT_FALSE(ReadFormula(formula).understood) << formula;
   }
-  EXPECT_EQ(ParseFormula("CuO4S.5H2O")->parts.size(), 2u);
-  EXPECT_EQ(ParseFormula("CuO4S.5H2O")->parts[1].multiplier, 5);
 }
 
 }  // namespace

@@ -135,15 +135,13 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view lin
   }
   library_.Write("\r\n##CAS REGISTRY NO=");
   WriteValue(registry_number);
-  if (const std::optional<Formula> parsed = ParseFormula(listed)) {
-    if (const std::optional<FormulaMasses> masses = MassesOf(*parsed)) {
-      library_.Write("\r\n##MW=");
-      WriteNumber(masses->average, 3);
-      library_.Write("\r\n##$EXACT MASS=");
-      WriteNumber(masses->exact, 5);
-      library_.Write("\r\n##$NOMINAL MASS=");
-      library_.Write(std::to_string(masses->nominal));
-    }
+  if (const std::optional<FormulaMasses> masses = ReadFormula(listed).masses) {
+    library_.Write("\r\n##MW=");
+    WriteNumber(masses->average, 3);
+    library_.Write("\r\n##$EXACT MASS=");
+    WriteNumber(masses->exact, 5);
+    library_.Write("\r\n##$NOMINAL MASS=");
+    library_.Write(std::to_string(masses->nominal));
   }
   library_.Write(kBlockTail);
   return entry.result;

@@ -58,11 +58,11 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
     if (dropped > 0) add("bytes dropped");
     if (HoldsCommentMark(entry)) add("$$ in a field");
     if (entry.result == ExportResult::ExportedComplex) add("formula cut", &counts_.formula_cut);
-    if (const std::optional<Formula> formula = ParseFormula(listed)) {
-      if (masses_ && !MassesOf(*formula))
-        add("no molecular weight", &counts_.no_molecular_weight);
-    } else {
+    const FormulaReading formula = ReadFormula(listed);
+    if (!formula.understood) {
       add("formula not understood", &counts_.formula_not_understood);
+    } else if (masses_ && !formula.masses) {
+      add("no molecular weight", &counts_.no_molecular_weight);
     }
     if (WrongCheckDigit(entry.registry_number))
       add("registry number check digit", &counts_.registry_number_check_digit);
