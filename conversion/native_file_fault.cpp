@@ -2,6 +2,7 @@
 // strings by name; a handle is an index into the open files. Every call is
 // recorded before its fault is looked up, so that a test can count calls in
 // one run and fail each of them in the next.
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
