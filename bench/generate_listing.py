@@ -3,8 +3,11 @@
 for the same size and seed. Shaped on the real inventory: names of 3 to 1,366
 characters (median about 62, 90th percentile about 145, 99th about 264); a
 quarter polymers, a quarter without a formula, a quarter of the remaining
-formulas with a "."; CAS numbers of 7 to 12 characters; CR LF line ends;
-plain ASCII with a rare 8-bit byte.
+formulas with a "." (hydrates, salts, addition compounds); formulas in
+Hill order of real elements with counts a chemist would recognise; a
+synonym on one line in ten; CAS numbers of 7 to 12 characters with right
+check digits but for one in 500; CR LF line ends; plain ASCII with a rare
+8-bit byte.
 
 Usage: generate_listing.py LINES OUTPUT [--seed N]"""
 
@@ -21,7 +24,30 @@ FRAGMENTS = (
     "bis(2-hydroxyethyl)", "Amines", "coco alkyl", "Phosphoric acid",
     "Butanedioic", "Octadecanoic", "zinc salt", "hydrochloride", "tetrahydro-",
 )
-ELEMENTS = ("C", "H", "N", "O", "S", "Cl", "Na", "K", "P", "Si", "Br", "Zn")
+SYNONYMS = (
+    "Formalin", "Toluene", "Acetone", "Caffeine", "Glycerol", "Urea", "Borax",
+    "Blue vitriol", "Epsom salt", "Oil of vitriol", "Lye", "Wood alcohol",
+    "Glacial acetic acid", "Baking soda", "Quicklime", "Gypsum", "TNT",
+)
+
+# Organic elements beyond C and H: how often one is in a substance, and the
+# typical and the largest count.
+HETEROATOMS = (("O", 0.7, 2.5, 12), ("N", 0.45, 1.5, 6), ("S", 0.12, 0.5, 3),
+               ("Cl", 0.12, 1.0, 6), ("F", 0.06, 3.0, 17), ("Br", 0.04, 0.8, 4),
+               ("P", 0.05, 0.3, 2), ("Si", 0.04, 0.8, 4), ("I", 0.01, 0.2, 2))
+# Ions by charge, as element counts, for the inorganic salts.
+CATIONS = (("Na", 1), ("K", 1), ("Li", 1), ("Ag", 1), ("Cs", 1), ("Ca", 2),
+           ("Mg", 2), ("Zn", 2), ("Cu", 2), ("Ba", 2), ("Sr", 2), ("Co", 2),
+           ("Ni", 2), ("Mn", 2), ("Pb", 2), ("Sn", 2), ("Fe", 3), ("Al", 3),
+           ("Cr", 3), ("La", 3), ("Ce", 3), ("Ti", 4), ("Zr", 4))
+ANIONS = (({"Cl": 1}, 1), ({"Br": 1}, 1), ({"F": 1}, 1), ({"I": 1}, 1),
+          ({"N": 1, "O": 3}, 1), ({"H": 1, "O": 1}, 1), ({"O": 4, "S": 1}, 2),
+          ({"C": 1, "O": 3}, 2), ({"O": 1}, 2), ({"O": 4, "P": 1}, 3),
+          ({"Cr": 1, "O": 4}, 2), ({"O": 3, "Si": 1}, 2), ({"B": 4, "O": 7}, 2),
+          ({"Mo": 1, "O": 4}, 2), ({"O": 4, "W": 1}, 2), ({"S": 1}, 2))
+# What CAS writes after a "." of an organic salt or addition compound.
+COMPANIONS = ("Na", "K", "2Na", "3Na", "ClH", "2ClH", "BrH", "H3N", "Ca",
+              "Zn", "1/2Ca", "xNa", "xK")
 
 
 def name(rng):
@@ -40,16 +66,73 @@ def name(rng):
     return text
 
 
+def hill(counts):
+    """The elements in Hill order: C, then H, then the rest alphabetically;
+    alphabetically throughout where there is no carbon."""
+    symbols = sorted(counts)
+    if "C" in counts:
+        symbols = ["C"] + (["H"] if "H" in counts else []) + \
+            [s for s in symbols if s not in ("C", "H")]
+    return "".join(s + (str(counts[s]) if counts[s] > 1 else "") for s in symbols)
+
+
+def organic(rng):
+    carbons = max(1, min(60, int(round(math.exp(rng.gauss(math.log(12), 0.6))))))
+    counts = {"C": carbons}
+    valence = 2 * carbons + 2
+    for element, chance, typical, most in HETEROATOMS:
+        if rng.random() >= chance:
+            continue
+        count = min(most, 1 + int(rng.expovariate(1 / typical)))
+        counts[element] = count
+        if element in ("N", "P"):
+            valence += count
+        elif element in ("Cl", "Br", "F", "I"):
+            valence -= count
+        elif element == "Si":
+            valence += 2 * count
+    rings_and_bonds = rng.randint(0, max(0, carbons // 2 + 1))
+    hydrogens = valence - 2 * rings_and_bonds
+    if hydrogens > 0:
+        counts["H"] = hydrogens
+    return counts
+
+
+def inorganic(rng):
+    cation, plus = rng.choice(CATIONS)
+    anion, minus = rng.choice(ANIONS)
+    common = math.gcd(plus, minus)
+    counts = {cation: minus // common}
+    for element, count in anion.items():
+        counts[element] = counts.get(element, 0) + count * plus // common
+    return counts
+
+
 def formula(rng):
-    parts = []
-    for element in rng.sample(ELEMENTS, rng.randint(1, 4)):
-        count = rng.randint(1, 40)
-        parts.append(element + (str(count) if count > 1 else ""))
-    return "".join(parts)
+    return hill(organic(rng) if rng.random() < 0.8 else inorganic(rng))
+
+
+def dotted_formula(rng):
+    """A formula with a ".": hydrates of salts, salts and addition compounds
+    of organics, now and then a metal with its oxide."""
+    kind = rng.random()
+    if kind < 0.35:
+        return hill(inorganic(rng)) + "." + rng.choice(("H2O", "2H2O", "3H2O", "4H2O",
+                                                       "5H2O", "6H2O", "7H2O", "10H2O"))
+    if kind < 0.95:
+        return hill(organic(rng)) + "." + rng.choice(COMPANIONS)
+    return hill(inorganic(rng)) + "." + hill(inorganic(rng))
 
 
 def cas_number(rng):
-    return f"{rng.randint(10, 9999999)}-{rng.randint(0, 99):02d}-{rng.randint(0, 9)}"
+    """A registry number whose check digit is right, but for one in 500,
+    drawn wrong on purpose so that the report has something to find."""
+    digits = f"{rng.randint(10, 9999999)}{rng.randint(0, 99):02d}"
+    check = sum(weight * int(digit)
+                for weight, digit in enumerate(reversed(digits), start=1)) % 10
+    if rng.random() < 0.002:
+        check = (check + rng.randint(1, 9)) % 10
+    return f"{digits[:-2]}-{digits[-2:]}-{check}"
 
 
 def line(rng):
@@ -59,11 +142,12 @@ def line(rng):
     elif kind < 0.50:
         mf = "Unspecified"
     elif kind < 0.625:
-        mf = formula(rng) + "." + rng.choice(("Na", "ClH", "H2O", "2K", "xNa"))
+        mf = dotted_formula(rng)
     else:
         mf = formula(rng)
     uv = "Y" if kind < 0.5 else "N"
-    return f"RN: {cas_number(rng)} IN: {name(rng)} SN: MF: {mf} UV: {uv}\r\n"
+    synonym = rng.choice(SYNONYMS) if rng.random() < 0.1 else ""
+    return f"RN: {cas_number(rng)} IN: {name(rng)} SN: {synonym} MF: {mf} UV: {uv}\r\n"
 
 
 def main():
