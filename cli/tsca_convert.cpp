@@ -154,28 +154,13 @@ std::string JsonString(std::string_view text) {
   return quoted + '"';
 }
 
-// The run's figures for programs: the five counts, the lines the summary has
-// no row for, the report's reasons on exported lines, the date in ISO 8601
-// and the files.
+// The run's figures for programs: its counts, the date in ISO 8601 and the
+// files.
 std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& options) {
-  const tsca::RunTally& t = result.tally;
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", result.date.year, result.date.month,
                 result.date.day);
-  std::string json = "{\"exported\": " + std::to_string(t.exported) +
-                     ", \"polymers\": " + std::to_string(t.polymers) +
-                     ", \"complex\": " + std::to_string(t.complex) +
-                     ", \"unspecified\": " + std::to_string(t.unspecified) +
-                     ", \"examined\": " + std::to_string(t.examined) +
-                     ", \"not_exported_no_formula\": " +
-                     std::to_string(t.no_formula) +
-                     ", \"formula_cut\": " + std::to_string(result.reasons.formula_cut) +
-                     ", \"formula_not_understood\": " +
-                     std::to_string(result.reasons.formula_not_understood) +
-                     ", \"no_molecular_weight\": " +
-                     std::to_string(result.reasons.no_molecular_weight) +
-                     ", \"registry_number_check_digit\": " +
-                     std::to_string(result.reasons.registry_number_check_digit) +
+  std::string json = "{" + tsca::RunCountsJson(result) +
                      ", \"date\": \"" + date + "\"" +
                      ", \"listing\": " + JsonString(options.listing) +
                      ", \"library\": " + JsonString(options.library) +
@@ -294,12 +279,21 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   return 0;
 }
 
+// The listing as the user named it.
+std::string ListingName(const tsca::RunOptions& options) {
+  return options.listing == tsca::kStandardStream ? "standard input" : options.listing;
+}
+
 // Runs the conversion and prints its summary where nothing else went to
 // standard output. Returns the exit status.
 int Convert(const Invocation& invocation) {
   tsca::RunResult result;
   if (tsca::RunConversion(invocation.options, &result) == tsca::RunOutcome::InputMissing)
     return Failure(invocation.options.listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
+  // A warning, not a failure: the outputs stand as written, and a script
+  // that converts whatever it is given keeps its status.
+  if (tsca::LooksLikeNoListing(result.tally))
+    PrintError("tsca-convert: " + tsca::NoListingWarning(ListingName(invocation.options)) + "\n");
   if (!invocation.quiet && !result.wrote_standard_output)
     Print(invocation.json ? SummaryJson(result, invocation.options) : result.summary_text);
   return 0;

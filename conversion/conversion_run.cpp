@@ -1,6 +1,7 @@
 #include "conversion/conversion_run.h"
 
 #include <memory>
+#include <utility>
 
 #include "conversion/io_failure.h"
 #include "conversion/jcamp_library.h"
@@ -49,6 +50,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
     }
     ++tally.examined;
     const LineLabels labels = ScanLabels(line);
+    tally.labelled += (labels.rn | labels.in | labels.mf) != 0;
     if (labels.polymer || labels.unspecified) {
       ++(labels.polymer ? tally.polymers : tally.unspecified);
       if constexpr (Sink::kWanted)
@@ -79,11 +81,11 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
 // without, it does no work for them.
 template <class Library>
 RunTally ConvertLines(InputFile& listing, Library& library, OutputFile* line_report,
-                      bool count_reasons, bool masses, ReasonCounts* counts) {
-  if (line_report || count_reasons) {
-    LineReport report(line_report, masses);
+                      const RunOptions& options, bool masses, RunResult& result) {
+  if (line_report || options.count_reasons || options.kept_report_rows > 0) {
+    LineReport report(line_report, masses, options.kept_report_rows, &result.report_rows);
     const RunTally tally = ConvertLines(listing, library, report);
-    *counts = report.counts();
+    result.reasons = report.counts();
     return tally;
   }
   NoLineReport none;
@@ -107,6 +109,45 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date) {
   AddLine(text, "       Total Complex: ", tally.complex);
   AddLine(text, "Total unspecified MF: ", tally.unspecified);
   AddLine(text, "      Total examined: ", tally.examined);
+  return text;
+}
+
+std::string RunCountsJson(const RunResult& result) {
+  const RunTally& t = result.tally;
+  const ReasonCounts& r = result.reasons;
+  const std::pair<const char*, std::int64_t> members[] = {
+      {"exported", t.exported},
+      {"polymers", t.polymers},
+      {"complex", t.complex},
+      {"unspecified", t.unspecified},
+      {"examined", t.examined},
+      {"not_exported_no_formula", t.no_formula},
+      {"labelled", t.labelled},
+      {"empty_name", r.empty_name},
+      {"empty_registry_number", r.empty_registry_number},
+      {"empty_formula", r.empty_formula},
+      {"bytes_dropped", r.bytes_dropped},
+      {"comment_mark", r.comment_mark},
+      {"formula_cut", r.formula_cut},
+      {"formula_not_understood", r.formula_not_understood},
+      {"no_molecular_weight", r.no_molecular_weight},
+      {"registry_number_check_digit", r.registry_number_check_digit},
+  };
+  std::string json;
+  for (const auto& [name, count] : members) {
+    if (!json.empty()) json += ", ";
+    json += '"';
+    json += name;
+    json += "\": ";
+    json += std::to_string(count);
+  }
+  return json;
+}
+
+std::string NoListingWarning(std::string_view listing_name) {
+  std::string text = "No line of ";
+  text += listing_name;
+  text += " looked like a listing: is it the right file?";
   return text;
 }
 
@@ -136,19 +177,18 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   outputs.RefuseAliases(*listing);
   outputs.Claim();
 
-  RunTally tally;
-  ReasonCounts reasons;
+  RunResult run;
   if (options.format == LibraryFormat::kJcamp) {
     JcampLibrary jcamp(library, outputs.Rewritable(library));
-    tally = ConvertLines(*listing, jcamp, line_report, options.count_reasons, true, &reasons);
+    run.tally = ConvertLines(*listing, jcamp, line_report, options, true, run);
     jcamp.Finish();
   } else {
     HpjLibrary hpj{library, options.end_records};
-    tally = ConvertLines(*listing, hpj, line_report, options.count_reasons, false, &reasons);
+    run.tally = ConvertLines(*listing, hpj, line_report, options, false, run);
   }
 
-  const CalendarDate today = Today();
-  const std::string text = FormatRunSummary(tally, RegionalShortDate(regional, today));
+  run.date = Today();
+  const std::string text = FormatRunSummary(run.tally, RegionalShortDate(regional, run.date));
   listing->Close();
   outputs.Close(library);
   if (line_report) outputs.Close(*line_report);
@@ -157,7 +197,11 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   summary.Write(text);
   outputs.Close(summary);
   outputs.Finish();
-  if (result) *result = {tally, text, today, outputs.WritesStandardOutput(), reasons};
+  if (result) {
+    run.summary_text = text;
+    run.wrote_standard_output = outputs.WritesStandardOutput();
+    *result = std::move(run);
+  }
   return RunOutcome::Finished;
 }
 

@@ -46,6 +46,9 @@ struct RunTally {
   // Lines of neither kind whose formula is blank: the summary has no row for
   // them.
   std::int64_t no_formula = 0;
+  // Lines with any of the labels "RN:", "IN:" and "MF:": none at all, and
+  // the file was most likely not a listing.
+  std::int64_t labelled = 0;
 };
 
 struct RunOptions {
@@ -63,6 +66,9 @@ struct RunOptions {
   std::string line_report;
   // Counts the report's reasons for RunResult even without a report.
   bool count_reasons = false;
+  // Keeps the report's first rows, this many, in RunResult::report_rows,
+  // report or not; the reasons are then counted too.
+  std::size_t kept_report_rows = 0;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.
@@ -76,10 +82,25 @@ struct RunResult {
   // The report's reasons on exported lines, where a report or the counts
   // were asked for; zero otherwise.
   ReasonCounts reasons;
+  // The first RunOptions::kept_report_rows rows of the report, as it writes
+  // them, without the header.
+  std::string report_rows;
 };
 
 // The six summary lines, each ended by CR LF.
 std::string FormatRunSummary(const RunTally& tally, std::string_view date);
+
+// The run's counts as the members of a JSON object, without its braces:
+// the five counts, "not_exported_no_formula", "labelled" and one member for
+// each of the report's reasons on exported lines, named after the reason
+// ("formula_cut", "comment_mark" for "$$ in a field").
+std::string RunCountsJson(const RunResult& result);
+
+// Whether the listing had no line with any of the labels.
+inline bool LooksLikeNoListing(const RunTally& tally) { return tally.labelled == 0; }
+
+// What a user is told then, naming the listing as they know it.
+std::string NoListingWarning(std::string_view listing_name);
 
 // Converts the listing "tscainv.dat" of the working directory into
 // "tsca.hpj" and "tsca.txt" there. Returns InputMissing, touching no file,

@@ -121,6 +121,52 @@ TEST(ConversionRunTest, OptionsNameTheFilesAndReportTheRun) {
   EXPECT_FALSE(Exists(LibraryFileName));
 }
 
+TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
+  ScratchFolder folder;
+  std::string listing;
+  for (int i = 0; i < 30; ++i)
+    listing += i % 3 ? "RN: 50-00-0 IN: a SN: MF: (C)x UV:\n" : "RN: 1 IN: b\xe9 SN: MF: C.Na UV:\n";
+  WriteFile(InventoryFileName, listing);
+  RunOptions options;
+  options.kept_report_rows = 4;
+  RunResult without_report;
+  ASSERT_EQ(RunConversion(options, &without_report), RunOutcome::Finished);
+  options.line_report = "report.tsv";
+  RunResult with_report;
+  ASSERT_EQ(RunConversion(options, &with_report), RunOutcome::Finished);
+  const std::string report = ReadFile("report.tsv");
+  std::size_t start = report.find('\n') + 1;
+  std::size_t end = start;
+  for (int row = 0; row < 4; ++row) end = report.find('\n', end) + 1;
+  EXPECT_EQ(with_report.report_rows, report.substr(start, end - start));
+  EXPECT_EQ(without_report.report_rows, with_report.report_rows);
+  EXPECT_EQ(without_report.reasons.formula_cut, 10);
+  EXPECT_EQ(without_report.tally.labelled, 30);
+}
+
+TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {
+  const struct {
+    const char* listing;
+    std::int64_t labelled;
+  } kCases[] = {
+      {"", 0},
+      {"\x89PNG\r\n\x1a\n", 0},
+      {"no label here\nUV: Unspecified\nSN: only a synonym\n", 0},
+      {"text\nRN: 1\n", 1},
+      {"IN: a name\nMF: C\nRN: 1 IN: a SN: MF: C UV:\n", 3},
+  };
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    WriteFile(InventoryFileName, c.listing);
+    RunResult result;
+    ASSERT_EQ(RunConversion(RunOptions{}, &result), RunOutcome::Finished);
+    EXPECT_EQ(result.tally.labelled, c.labelled) << c.listing;
+    EXPECT_EQ(LooksLikeNoListing(result.tally), c.labelled == 0) << c.listing;
+  }
+  EXPECT_EQ(NoListingWarning("a.png"),
+            "No line of a.png looked like a listing: is it the right file?");
+}
+
 TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {
   ScratchFolder folder;
   WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");

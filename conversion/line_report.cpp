@@ -36,7 +36,8 @@ bool WrongCheckDigit(std::string_view registry_number) {
   return sum % 10 != number.back() - '0';
 }
 
-LineReport::LineReport(OutputFile* file, bool masses) : file_(file), masses_(masses) {
+LineReport::LineReport(OutputFile* file, bool masses, std::size_t kept_rows, std::string* kept)
+    : file_(file), masses_(masses), rows_to_keep_(kept ? kept_rows : 0), kept_(kept) {
   if (file_) file_->Write("line\treason\tregistry_number\tname\tformula\n");
 }
 
@@ -52,11 +53,12 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
       reasons += remark;
       if (count) ++*count;
     };
-    if (Trim(entry.name).empty()) add("empty name");
-    if (Trim(entry.registry_number).empty()) add("empty registry number");
-    if (Trim(entry.formula).empty()) add("empty formula");
-    if (dropped > 0) add("bytes dropped");
-    if (HoldsCommentMark(entry)) add("$$ in a field");
+    if (Trim(entry.name).empty()) add("empty name", &counts_.empty_name);
+    if (Trim(entry.registry_number).empty())
+      add("empty registry number", &counts_.empty_registry_number);
+    if (Trim(entry.formula).empty()) add("empty formula", &counts_.empty_formula);
+    if (dropped > 0) add("bytes dropped", &counts_.bytes_dropped);
+    if (HoldsCommentMark(entry)) add("$$ in a field", &counts_.comment_mark);
     if (entry.result == ExportResult::ExportedComplex) add("formula cut", &counts_.formula_cut);
     const FormulaReading formula = ReadFormula(listed);
     if (!formula.understood) {
@@ -68,17 +70,16 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
       add("registry number check digit", &counts_.registry_number_check_digit);
     if (reasons.empty()) return;
   }
-  if (!file_) return;
-  file_->Write(std::to_string(number));
-  file_->Write("\t");
-  file_->Write(reasons);
-  file_->Write("\t");
-  file_->Write(Trim(entry.registry_number));
-  file_->Write("\t");
-  file_->Write(Trim(entry.name));
-  file_->Write("\t");
-  file_->Write(listed);
-  file_->Write("\n");
+  if (!file_ && rows_to_keep_ == 0) return;
+  const std::string line_number = std::to_string(number);
+  const std::string_view row[] = {line_number, "\t", reasons, "\t", Trim(entry.registry_number),
+                                  "\t", Trim(entry.name), "\t", listed, "\n"};
+  if (file_)
+    for (std::string_view part : row) file_->Write(part);
+  if (rows_to_keep_ > 0) {
+    --rows_to_keep_;
+    for (std::string_view part : row) kept_->append(part);
+  }
 }
 
 }  // namespace tsca

@@ -13,14 +13,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "conversion/library_entry.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
 
-// How many exported lines had each of the reasons a curator acts on.
+// How many exported lines had each of the report's reasons.
 struct ReasonCounts {
+  std::int64_t empty_name = 0;
+  std::int64_t empty_registry_number = 0;
+  std::int64_t empty_formula = 0;
+  std::int64_t bytes_dropped = 0;
+  std::int64_t comment_mark = 0;  // "$$ in a field"
   std::int64_t formula_cut = 0;
   std::int64_t formula_not_understood = 0;
   // Only where masses are written (--format jcamp): an understood formula
@@ -42,8 +48,10 @@ class LineReport {
 
   // Writes the header row to `file`, when given (null: the reasons are only
   // counted). `masses` says whether the library writes masses, which only
-  // then can be missing. Throws IoFailure.
-  LineReport(OutputFile* file, bool masses);
+  // then can be missing. The first `kept_rows` rows are also appended to
+  // `kept`, without the header, file or not. Throws IoFailure.
+  LineReport(OutputFile* file, bool masses, std::size_t kept_rows = 0,
+             std::string* kept = nullptr);
 
   // Line `number` (1-based) with its fields `entry`, cut out of `line` whose
   // labels are `labels`: `not_exported` is the reason it was not exported,
@@ -58,6 +66,8 @@ class LineReport {
  private:
   OutputFile* file_;
   bool masses_;
+  std::size_t rows_to_keep_;
+  std::string* kept_;
   ReasonCounts counts_;
 };
 

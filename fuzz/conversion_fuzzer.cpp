@@ -204,6 +204,7 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     const long long rn = SimplePosition("RN:", line), in = SimplePosition("IN:", line),
                     sn = SimplePosition("SN:", line), mf = SimplePosition("MF:", line),
                     uv = SimplePosition("UV:", line);
+    if (rn || in || mf) ++expected.tally.labelled;
     const std::string registry_number = SimpleSubstring(line, rn + 4, in - rn - 4);
     const std::string name = SimpleSubstring(line, in + 4, sn - in - 4);
     if (SimplePosition("MF: (", line)) {
@@ -334,6 +335,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.format = *tsca::ParseLibraryFormat(chosen.jcamp ? "jcamp" : "hpj");
   options.end_records = chosen.end_records;
   if (chosen.report) options.line_report = Path(report);
+  // Up to seven of the report's rows kept, report or not.
+  options.kept_report_rows = (choice >> 3) & 7;
   tsca::RunResult result;
   Check(tsca::RunConversion(options, &result) == tsca::RunOutcome::Finished, "finished");
 
@@ -351,9 +354,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
             t.unspecified == expected.tally.unspecified &&
             t.exported == expected.tally.exported && t.complex == expected.tally.complex &&
-            t.no_formula == expected.tally.no_formula,
+            t.no_formula == expected.tally.no_formula && t.labelled == expected.tally.labelled,
         "counts equal the simple converter's");
   if (chosen.report) Check(ReadBack(report) == expected.report, "report equals the simple one");
+  std::size_t kept_end = expected.report.find('\n') + 1;
+  for (std::size_t row = 0; row < options.kept_report_rows && kept_end < expected.report.size();
+       ++row)
+    kept_end = expected.report.find('\n', kept_end) + 1;
+  const std::size_t header_end = expected.report.find('\n') + 1;
+  Check(result.report_rows == expected.report.substr(header_end, kept_end - header_end),
+        "kept rows are the report's first");
 
   // The run's buffers are larger than most inputs; read the same bytes again
   // through a tiny buffer so that lines also cross refills.

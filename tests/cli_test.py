@@ -1,5 +1,6 @@
 """Process-level tests of tsca-convert: statuses, streams, options, errors."""
 
+import collections
 import csv
 import datetime
 import io
@@ -16,6 +17,17 @@ import support
 BINARY = os.environ["TSCA_CONVERT"]
 COMPLETION = support.SOURCE / "packaging" / "tsca-convert.bash-completion"
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
+
+
+# The report's reasons on exported lines and their --json names.
+REASON_KEYS = {
+    "empty name": "empty_name", "empty registry number": "empty_registry_number",
+    "empty formula": "empty_formula", "bytes dropped": "bytes_dropped",
+    "$$ in a field": "comment_mark", "formula cut": "formula_cut",
+    "formula not understood": "formula_not_understood",
+    "no molecular weight": "no_molecular_weight",
+    "registry number check digit": "registry_number_check_digit",
+}
 
 
 class CliTest(support.ScratchTest):
@@ -185,8 +197,13 @@ class CliTest(support.ScratchTest):
                             for number, (_, hpj, jcamp) in enumerate(cases, start=1)
                             if hpj or jcamp}
                 self.assertEqual(rows, expected)
+                # --json counts each reason as often as the report names it.
                 counts = json.loads(self.convert("--json", "--format", form, "-o", os.devnull)
                                     .stdout)
+                named = collections.Counter(reason for reasons in rows.values()
+                                            for reason in reasons.split(","))
+                self.assertEqual({key: counts[key] for key in REASON_KEYS.values()},
+                                 {key: named[reason] for reason, key in REASON_KEYS.items()})
                 self.assertEqual((counts["formula_cut"], counts["formula_not_understood"],
                                   counts["no_molecular_weight"],
                                   counts["registry_number_check_digit"]),
@@ -202,7 +219,9 @@ class CliTest(support.ScratchTest):
         figures = json.loads(result.stdout)
         self.assertEqual(figures, {
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
-            "not_exported_no_formula": 5, "formula_cut": 4, "formula_not_understood": 0,
+            "not_exported_no_formula": 5, "labelled": 38, "empty_name": 1,
+            "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
+            "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
             "no_molecular_weight": 0, "registry_number_check_digit": 0,
             "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
@@ -210,6 +229,27 @@ class CliTest(support.ScratchTest):
         # The summary file keeps its six lines.
         self.assertEqual(support.summary_without_date(self.path("run.txt").read_bytes()),
                          SUMMARY_LINES)
+
+    def test_a_file_that_is_no_listing_is_warned_of(self):
+        # The outputs are written and the status is success, as for any
+        # listing: the warning only says that no line had a label.
+        warning = "tsca-convert: No line of {} looked like a listing: is it the right file?\n"
+        png = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(range(256)) * 4
+        cases = [
+            ("picture.png", png, ["picture.png"], "picture.png"),
+            ("empty.dat", b"", ["-q", "empty.dat"], "empty.dat"),
+            ("piped.dat", png, ["-q", "-"], "standard input"),
+            ("one label.dat", b"nothing here\nMF: CH4\n", ["one label.dat"], None),
+        ]
+        for file, content, arguments, named in cases:
+            with self.subTest(file=file):
+                self.path(file).write_bytes(content)
+                result = self.convert(*arguments, stdin=content)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.decode(), warning.format(named) if named else "")
+                self.assertTrue(self.path("tsca.hpj").exists())
+                self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes())
+                                 .count(b"\r\n"), 6)
 
     def test_standard_output_that_fails(self):
         self.put_sample()
