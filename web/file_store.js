@@ -21,19 +21,23 @@ const kReadSlice = 32 << 20;
 const kOutputChunk = 64 << 20;
 
 // The exception of a failed read or write (a DOMException, or RangeError
-// where the browser refuses memory), as a store failure.
-function failureOf(error) {
+// where the browser refuses memory), as a store failure; one the browser
+// does not name (Firefox's NS_ERROR_FAILURE for a file that shrank) is
+// `otherwise`.
+function failureOf(error, otherwise = StoreFailure.io) {
   switch (error && error.name) {
     case "NotFoundError":
       return StoreFailure.notFound;
     case "NotReadableError":
     case "SecurityError":
+    // Firefox's word for a file changed or removed after it was chosen.
+    case "AbortError":
       return StoreFailure.notReadable;
     case "RangeError":
     case "QuotaExceededError":
       return StoreFailure.full;
     default:
-      return StoreFailure.io;
+      return otherwise;
   }
 }
 
@@ -166,7 +170,8 @@ class FileStore {
         open.cache = this.readSlice(input, open.position, end);
       } catch (error) {
         open.cache = null;
-        return failureOf(error);
+        // A listing that cannot be read as it was chosen.
+        return failureOf(error, StoreFailure.notReadable);
       }
       open.cacheStart = open.position;
       // A file that shrank after it was chosen cannot be read whole.

@@ -8,14 +8,22 @@
   const dropZone = document.getElementById("drop-zone");
   const convertButton = document.getElementById("convert");
   const cancelButton = document.getElementById("cancel");
+  const endRecords = form.elements["end-records"];
   const progressSection = document.getElementById("progress-section");
   const progress = document.getElementById("progress");
   const progressText = document.getElementById("progress-text");
   const status = document.getElementById("status");
   const failure = document.getElementById("failure");
   const result = document.getElementById("result");
+  const madeWith = document.getElementById("made-with");
+  const stale = document.getElementById("stale");
   const summary = document.getElementById("summary");
+  const noListing = document.getElementById("no-listing");
+  const reasonsBody = document.querySelector("#reasons tbody");
+  const reportRowsPart = document.getElementById("report-rows-part");
+  const reportRowsBody = document.querySelector("#report-rows tbody");
   const downloads = document.getElementById("downloads");
+  const title = document.title;
 
   // The worker's script is part of this page: a worker from a blob: URL is
   // the one kind a page opened from disk may start.
@@ -27,58 +35,196 @@
   // The listing's size and time of change when it was chosen.
   let chosenAs = null;
   let worker = null;
+  // The offered files' URLs, the page's only hold on their Blobs.
   let downloadUrls = [];
+  // The options that made the files on offer.
+  let offeredWith = null;
 
-  function megabytes(bytes) {
-    const [size, unit] = bytes < 1e6 ? [bytes / 1e3, " kB"] : [bytes / 1e6, " MB"];
-    return size.toLocaleString(undefined, { maximumFractionDigits: 1 }) + unit;
+  // The report's reasons, as it writes them, and the conversion's names of
+  // their counts: first the lines not exported, then the exported lines to
+  // look at again.
+  const kReasons = [
+    ["polymer", "polymers"],
+    ["unspecified", "unspecified"],
+    ["no formula", "not_exported_no_formula"],
+    ["empty name", "empty_name"],
+    ["empty registry number", "empty_registry_number"],
+    ["empty formula", "empty_formula"],
+    ["bytes dropped", "bytes_dropped"],
+    ["$$ in a field", "comment_mark"],
+    ["formula cut", "formula_cut"],
+    ["formula not understood", "formula_not_understood"],
+    ["no molecular weight", "no_molecular_weight"],
+    ["registry number check digit", "registry_number_check_digit"],
+  ];
+
+  function size(bytes) {
+    if (bytes < 1000) return bytes === 1 ? "1 byte" : bytes.toLocaleString() + " bytes";
+    const [value, unit] = bytes < 1e6 ? [bytes / 1e3, " kB"] : [bytes / 1e6, " MB"];
+    return value.toLocaleString(undefined, { maximumFractionDigits: 1 }) + unit;
+  }
+
+  function count(n, one, many = one) {
+    return n.toLocaleString() + " " + (n === 1 ? one : many);
+  }
+
+  function chosenOptions() {
+    const format = form.elements.format.value;
+    return {
+      format,
+      endRecords: format === "hpj" && endRecords.checked,
+      report: form.elements.report.checked,
+    };
+  }
+
+  function describe({ format, endRecords: ended, report }) {
+    const parts = [format];
+    if (format === "hpj") parts.push(ended ? "##END= lines" : "no ##END= lines");
+    parts.push(report ? "the report" : "no report");
+    return parts.join(", ");
+  }
+
+  // The end records belong to hpj only: jcamp blocks always end with one.
+  // Derived from the format whenever it may have changed, a browser's
+  // restoring the form after a reload included.
+  function syncForm() {
+    endRecords.disabled = form.elements.format.value !== "hpj";
+    markStale();
+  }
+
+  // The files on offer are what the options were when they were made; once
+  // the form says otherwise they are marked as such, never swapped unasked.
+  function markStale() {
+    if (!offeredWith) return;
+    const now = chosenOptions();
+    const same = now.format === offeredWith.format && now.report === offeredWith.report &&
+                 now.endRecords === offeredWith.endRecords;
+    stale.hidden = same;
+    stale.textContent = same ? "" : "The options have changed to " + describe(now) +
+      " since these files were made: press Convert to make them with the new options.";
+    downloads.classList.toggle("outdated", !same);
+  }
+
+  function setTitle(state) {
+    document.title = state ? state + " – " + title : title;
+  }
+
+  function endWorker() {
+    if (worker) worker.terminate();
+    worker = null;
+  }
+
+  // Nothing holds the last run's Blobs once their URLs are revoked, but a
+  // browser frees them only when its collector next runs, and that is
+  // timed by the growth of the script's own memory, to which a Blob of
+  // hundreds of MB adds a few bytes: run after run, the outputs pile up.
+  // Memory promised to ArrayBuffers counts towards that growth and brings
+  // the collection on; never written to, its pages are never used.
+  function promptCollection() {
+    try {
+      for (let i = 0; i < 2; ++i) new ArrayBuffer(64 << 20);
+    } catch {
+      // A device that cannot promise that much has no memory to lose either.
+    }
   }
 
   function clearResult() {
     for (const url of downloadUrls) URL.revokeObjectURL(url);
     downloadUrls = [];
+    promptCollection();
+    offeredWith = null;
     downloads.replaceChildren();
+    downloads.classList.remove("outdated");
     summary.textContent = "";
+    reasonsBody.replaceChildren();
+    reportRowsBody.replaceChildren();
+    stale.hidden = true;
+    noListing.hidden = true;
     result.hidden = true;
     failure.hidden = true;
     failure.textContent = "";
   }
 
   function finish() {
-    if (worker) worker.terminate();
-    worker = null;
+    endWorker();
     progressSection.hidden = true;
-    cancelButton.hidden = true;
     convertButton.disabled = listing === null;
     document.body.removeAttribute("aria-busy");
   }
 
-  function fail(text) {
+  // Shows the end of a run and gives it the focus, so that it is where the
+  // user looks, on a phone's screen too.
+  function show(element) {
+    element.scrollIntoView({ block: "start" });
+    element.focus({ preventScroll: true });
+  }
+
+  function fail(text, state = "failed") {
+    endWorker();
     finish();
     status.textContent = "";
     failure.textContent = text;
     failure.hidden = false;
-    document.body.dataset.state = "failed";
+    document.body.dataset.state = state;
+    setTitle(state === "cancelled" ? "Cancelled" : "Failed");
+    show(failure);
   }
 
-  function offer(message) {
+  function cell(row, text) {
+    const td = document.createElement("td");
+    td.textContent = text;
+    row.append(td);
+  }
+
+  function offer(message, chosen, options) {
     finish();
+    const counts = message.counts;
+    offeredWith = options;
+    madeWith.textContent = "Made from " + chosen.name + " with " + describe(options) + ".";
     summary.textContent = message.summary;
     for (const { name, blob } of message.files) {
-      const url = URL.createObjectURL(blob);
-      downloadUrls.push(url);
       const link = document.createElement("a");
-      link.href = url;
+      link.href = URL.createObjectURL(blob);
+      downloadUrls.push(link.href);
       link.download = name;
       link.textContent = name;
       const item = document.createElement("li");
-      item.append(link, " (" + megabytes(blob.size) + ")");
+      item.append(link, " (" + size(blob.size) + ")");
       downloads.append(item);
     }
+    noListing.textContent = "No line of " + chosen.name +
+      " looked like a listing: is it the right file?";
+    noListing.hidden = counts.labelled > 0;
+    for (const [reason, key] of kReasons) {
+      if (key === "no_molecular_weight" && options.format !== "jcamp") continue;
+      const row = document.createElement("tr");
+      cell(row, reason);
+      cell(row, counts[key].toLocaleString());
+      reasonsBody.append(row);
+    }
+    // The rows are the listing's bytes; the listing is in an 8-bit code.
+    const rows = new TextDecoder("windows-1252").decode(message.reportRows);
+    for (const line of rows.split("\n").filter((text) => text !== "")) {
+      const row = document.createElement("tr");
+      for (const field of line.split("\t")) cell(row, field);
+      reportRowsBody.append(row);
+    }
+    reportRowsPart.hidden = reportRowsBody.childElementCount === 0;
+    markStale();
     result.hidden = false;
-    status.textContent = "Converted " + listing.name + ".";
+    const skipped = [[counts.polymers, "polymer", "polymers"],
+                     [counts.unspecified, "unspecified", "unspecified"],
+                     [counts.not_exported_no_formula, "without a formula", "without a formula"]]
+      .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
+    const notExported = counts.examined - counts.exported;
+    // Said once, when the run ends: the live region hears nothing more.
+    status.textContent = "Converted " + chosen.name + ": " + counts.exported.toLocaleString() +
+      " exported" + (notExported > 0
+        ? ", " + notExported.toLocaleString() + " not: " + skipped.join(", ") : "") + ".";
     document.body.dataset.state = "done";
     document.body.dataset.memory = String(message.memory);
+    setTitle("Converted " + chosen.name);
+    show(result);
   }
 
   // The failure of a listing that is no longer what was chosen.
@@ -107,48 +253,49 @@
 
   async function convert() {
     if (!listing) return;
-    if (worker) worker.terminate();
-    worker = null;
+    // The last run's files go before the next run makes its own.
+    endWorker();
     clearResult();
     const chosen = listing;
     if (!(await stillAsChosen(chosen)) || chosen !== listing) return;
+    const options = chosenOptions();
     document.body.dataset.state = "running";
     document.body.setAttribute("aria-busy", "true");
     status.textContent = "Converting " + chosen.name + "…";
+    setTitle("Converting " + chosen.name);
     progress.value = 0;
     progressText.textContent = "";
     progressSection.hidden = false;
-    cancelButton.hidden = false;
     convertButton.disabled = true;
+    show(progressSection);
+    cancelButton.focus({ preventScroll: true });
 
-    worker = new Worker(workerUrl);
-    worker.onmessage = ({ data }) => {
+    const running = new Worker(workerUrl);
+    worker = running;
+    running.onmessage = ({ data }) => {
+      if (running !== worker) return;
       if (data.type === "progress") {
         progress.max = data.total;
         progress.value = data.done;
-        progressText.textContent = megabytes(data.done) + " of " + megabytes(data.total);
+        progressText.textContent = size(data.done) + " of " + size(data.total);
       } else if (data.type === "done") {
-        offer(data);
+        offer(data, chosen, options);
       } else {
         const file = data.file ? data.file + ": " : "";
         // The browser reads the file as it was when chosen; a changed or
         // removed file fails until it is chosen again.
-        const hint = data.file === listing.name
+        const hint = data.file === chosen.name
           ? " If the file changed after it was chosen, choose it again." : "";
         fail("The conversion failed: " + file + data.message + ". Nothing was written." + hint);
       }
     };
-    worker.onerror = (event) => {
+    running.onerror = (event) => {
       event.preventDefault();
+      if (running !== worker) return;
       fail("The conversion failed: " + (event.message || "the converter stopped") +
            ". Nothing was written.");
     };
-    worker.postMessage({
-      listing: chosen,
-      format: form.elements.format.value,
-      endRecords: form.elements["end-records"].checked,
-      report: form.elements.report.checked,
-    });
+    running.postMessage({ listing: chosen, ...options });
   }
 
   function choose(file) {
@@ -171,18 +318,22 @@
   });
 
   cancelButton.addEventListener("click", () => {
-    fail("The conversion was cancelled. Nothing was written.");
-    document.body.dataset.state = "cancelled";
-    input.focus();
+    fail("The conversion was cancelled. Nothing was written.", "cancelled");
   });
 
-  // The end records belong to hpj only: jcamp blocks always end with one.
-  const endRecords = form.elements["end-records"];
-  for (const radio of form.elements.format) {
-    radio.addEventListener("change", () => {
-      endRecords.disabled = form.elements.format.value !== "hpj";
-    });
+  for (const control of [...form.elements.format, endRecords, form.elements.report])
+    control.addEventListener("change", syncForm);
+  // A browser may restore the form after a reload, the disabled states it
+  // set included: the page starts from what the form says, with no listing.
+  function startFromTheForm() {
+    if (listing === null) {
+      input.value = "";
+      convertButton.disabled = true;
+    }
+    syncForm();
   }
+  startFromTheForm();
+  window.addEventListener("pageshow", startFromTheForm);
 
   for (const type of ["dragenter", "dragover"]) {
     dropZone.addEventListener(type, (event) => {
@@ -200,6 +351,7 @@
     const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     if (entry && entry.isDirectory) {
       listing = null;
+      endWorker();
       clearResult();
       fail("A folder cannot be converted: choose the listing file inside it.");
       return;

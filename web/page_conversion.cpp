@@ -2,9 +2,11 @@
 // worker put into its file store, with the outputs left there for download.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
@@ -12,9 +14,15 @@
 
 namespace {
 
-// The last run's summary, or its failure and the file it names (empty for
-// failures that name no file, such as running out of memory).
+// How many of the report's rows the page shows.
+constexpr std::size_t kShownReportRows = 10;
+
+// The last run's summary, its counts (a JSON object) and the report's
+// first rows, or its failure and the file it names (empty for failures
+// that name no file, such as running out of memory).
 std::string summary;
+std::string counts;
+std::string report_rows;
 std::string failure;
 std::string failure_path;
 
@@ -27,6 +35,8 @@ extern "C" {
 // when the run finished, 1 when it failed.
 EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report) {
   summary.clear();
+  counts.clear();
+  report_rows.clear();
   failure.clear();
   failure_path.clear();
   tsca::RunOptions options;
@@ -38,6 +48,9 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
   options.format = *chosen;
   options.end_records = end_records != 0;
   if (report) options.line_report = "tsca-report.tsv";
+  // The page shows what was not exported and why, report or not.
+  options.count_reasons = true;
+  options.kept_report_rows = kShownReportRows;
   try {
     tsca::StartupRegionalSettings();
     tsca::RunResult result;
@@ -47,6 +60,8 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
       return 1;
     }
     summary = result.summary_text;
+    counts = "{" + tsca::RunCountsJson(result) + "}";
+    report_rows = std::move(result.report_rows);
     return 0;
   } catch (const std::exception& error) {
     failure = tsca::FailureMessage(error);
@@ -56,6 +71,11 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_summary() { return summary.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_counts() { return counts.c_str(); }
+// The rows' bytes are the listing's, in any 8-bit code: the page decodes
+// them, so they go by address and size rather than as UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_report_rows() { return report_rows.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tsca_page_report_rows_size() { return report_rows.size(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_failure() { return failure.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_failure_path() { return failure_path.c_str(); }
 

@@ -1,7 +1,7 @@
 // The page's worker: one conversion, on its own thread so that the page
 // stays responsive. The page starts a new worker for every run and ends it
-// to cancel one. It needs the converter's module (createTsca) and the file
-// store before it.
+// when the run ends or is cancelled. It needs the converter's module
+// (createTsca) and the file store before it.
 "use strict";
 
 // The module compiles its WebAssembly at once and is ready when its
@@ -14,7 +14,14 @@ self.onmessage = (event) => {
 };
 
 const kListing = "tscainv.dat";
-const kOutputs = ["tsca.hpj", "tsca.txt", "tsca-report.tsv"];
+const kLibrary = "tsca.hpj";
+const kOutputs = [kLibrary, "tsca.txt", "tsca-report.tsv"];
+
+// The library's name for the user: a JCAMP-DX file goes by the extension
+// that readers and users know it by.
+function downloadName(name, format) {
+  return name === kLibrary && format === "jcamp" ? "tsca.jdx" : name;
+}
 
 // What one run gives the page: the summary and the outputs as Blobs, or the
 // failure in words. Nothing of a failed run is offered.
@@ -44,11 +51,14 @@ function convert(tsca, { listing, format, endRecords, report }) {
     const files = [];
     for (const name of kOutputs) {
       const blob = store.output(name);
-      if (blob) files.push({ name, blob });
+      if (blob) files.push({ name: downloadName(name, format), blob });
     }
+    const rows = tsca._tsca_page_report_rows();
     return {
       type: "done",
       summary: tsca.UTF8ToString(tsca._tsca_page_summary()),
+      counts: JSON.parse(tsca.UTF8ToString(tsca._tsca_page_counts())),
+      reportRows: tsca.HEAPU8.slice(rows, rows + tsca._tsca_page_report_rows_size()),
       files,
       memory,
     };

@@ -88,8 +88,11 @@ describe("a listing", () => {
   const failures = [
     ["removed", { name: "NotFoundError" }, StoreFailure.notFound],
     ["changed", { name: "NotReadableError" }, StoreFailure.notReadable],
+    ["changed or removed, in Firefox", { name: "AbortError" }, StoreFailure.notReadable],
     ["of no memory", new RangeError("Array buffer allocation failed"), StoreFailure.full],
-    ["of another kind", new Error("?"), StoreFailure.io],
+    // Firefox's for a file that shrank: whatever it is, the listing is not
+    // readable as it was chosen.
+    ["of a kind no browser names", { name: "NS_ERROR_FAILURE" }, StoreFailure.notReadable],
   ];
   for (const [what, error, code] of failures) {
     test(`whose read fails as ${what} gives its failure`, () => {

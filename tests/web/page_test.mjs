@@ -1,7 +1,12 @@
-// tsca.html from disk in Debian's headless Chromium: the same bytes as
-// tsca-convert, the browser's own short date, no connection of any kind,
-// no request of its own, the failures in words, and a page usable by keyboard, narrow and dark.
-// Usage: TSCA_PAGE=tsca.html TSCA_CONVERT=tsca-convert node --test page_test.mjs
+// tsca.html from disk in Debian's headless Chromium or Firefox ESR: the same
+// bytes as tsca-convert, the browser's own short date, no connection of any
+// kind, no request of its own, the failures in words, files that match the
+// form, what was skipped and why, memory that stays flat over many runs, and
+// a page usable by keyboard, on a phone's screen, narrow and dark.
+// Usage: TSCA_PAGE=tsca.html TSCA_CONVERT=tsca-convert [TSCA_BROWSER=firefox]
+//   node --test page_test.mjs
+// Tests that need Chromium's DevTools (emulations, synthetic drags) are
+// skipped in Firefox.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
@@ -10,7 +15,8 @@ import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { convert, download, launch, openPage, runAgain, waitForEnd } from "./browser.mjs";
+import { browserMemory, convert, download, isFirefox, launch, openPage, runAgain, setOptions,
+         waitForEnd } from "./browser.mjs";
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const pagePath = resolve(process.env.TSCA_PAGE);
@@ -25,7 +31,7 @@ let browser;
 
 before(async () => {
   execFileSync("python3", [join(top, "bench", "generate_listing.py"), "20000", generated]);
-  browser = await launch();
+  browser = await launch(downloads);
 });
 
 after(async () => {
@@ -65,6 +71,10 @@ async function pageWithRequests() {
   return { ...opened, requests };
 }
 
+const chromiumOnly = { skip: isFirefox && "needs Chromium's DevTools" };
+
+const libraryName = (format) => (format === "jcamp" ? "tsca.jdx" : "tsca.hpj");
+
 const foreign = (requests) => requests.filter((url) => !/^(file|blob|data):/.test(url));
 
 describe("the page's outputs", () => {
@@ -80,10 +90,11 @@ describe("the page's outputs", () => {
       const { page, downloads: session, requests } = await pageWithRequests();
       assert.equal(await convert(page, listing, options), "done");
       const saved = await download(page, session, downloads);
-      assert.deepEqual(saved, options.report
-        ? ["tsca-report.tsv", "tsca.hpj", "tsca.txt"] : ["tsca.hpj", "tsca.txt"]);
+      const libraryFile = libraryName(options.format);
+      assert.deepEqual(saved, [...(options.report ? ["tsca-report.tsv"] : []), libraryFile,
+                               "tsca.txt"].sort());
       const native = nativeOutputs(listing, options);
-      const library = readFileSync(join(downloads, "tsca.hpj"));
+      const library = readFileSync(join(downloads, libraryFile));
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
       if (options.format === "jcamp") {
         assert.match(library.toString("latin1"),
@@ -106,7 +117,7 @@ describe("the page's outputs", () => {
 
 describe("the summary's date", () => {
   for (const locale of ["en-US", "de-DE"]) {
-    test(`is the browser's short date in ${locale}`, async () => {
+    test(`is the browser's short date in ${locale}`, chromiumOnly, async () => {
       const { page, session } = await openPage(browser, pagePath, downloads);
       await session.send("Emulation.setLocaleOverride", { locale });
       assert.equal(await convert(page, sample), "done");
@@ -143,9 +154,13 @@ describe("the network", () => {
   });
 });
 
+// Firefox does not tell a removed file from a changed one: both fail to read
+// as "aborted", which the page takes for a file it may no longer read.
+const removedMessage = isFirefox ? "File access denied" : "File not found";
+
 describe("a failure", () => {
   const cases = [
-    ["removed", (path) => unlinkSync(path), "File not found"],
+    ["removed", (path) => unlinkSync(path), removedMessage],
     ["rewritten", (path) => writeFileSync(path, "RN: 50-00-0 IN: Changed MF: C UV: N\r\n"),
      "File access denied"],
   ];
@@ -173,12 +188,15 @@ describe("a listing that changed after it was chosen", () => {
 
   // An empty listing is never read by the conversion, so only the page's
   // own check can notice that it changed.
+  // Firefox keeps an empty file's size and time of change as they were when
+  // it was chosen, and reads it as empty: no page can see it filled.
   const cases = [
-    ["filled", (path) => writeFileSync(path, line), "File access denied"],
-    ["removed", (path) => unlinkSync(path), "File not found"],
+    ["filled", (path) => writeFileSync(path, line), "File access denied",
+     { skip: isFirefox && "Firefox reads an empty file as chosen" }],
+    ["removed", (path) => unlinkSync(path), removedMessage, {}],
   ];
-  for (const [what, change, message] of cases) {
-    test(`an empty listing ${what} after it was chosen is not converted`, async () => {
+  for (const [what, change, message, options] of cases) {
+    test(`an empty listing ${what} after it was chosen is not converted`, options, async () => {
       const chosen = join(work, `empty ${what}.dat`);
       writeFileSync(chosen, "");
       const { page } = await openPage(browser, pagePath, downloads);
@@ -207,7 +225,7 @@ describe("a listing that changed after it was chosen", () => {
     await page.close();
   });
 
-  test("a dropped folder is named as such", async () => {
+  test("a dropped folder is named as such", chromiumOnly, async () => {
     const folder = join(work, "a folder");
     mkdirSync(folder, { recursive: true });
     const { page, session } = await openPage(browser, pagePath, downloads);
@@ -256,7 +274,8 @@ describe("the page itself", () => {
     }, [...readFileSync(sample)]);
     assert.equal(await waitForEnd(page), "done");
     assert.equal(await page.$eval("#status", (p) => p.textContent),
-                 "Converted dropped listing.txt.");
+                 "Converted dropped listing.txt: 26 exported, 14 not: 5 polymers, 4 unspecified," +
+                 " 5 without a formula.");
     assert.equal(withoutDate(await page.$eval("#summary", (pre) => pre.textContent)),
                  withoutDate(nativeOutputs(sample, {}).summary));
     await page.close();
@@ -287,12 +306,17 @@ describe("the page itself", () => {
     await page.close();
   });
 
-  test("is readable 320 px wide and follows the dark mode", async () => {
+  test("is readable 320 px wide", async () => {
     const { page } = await openPage(browser, pagePath, downloads);
     await page.setViewport({ width: 320, height: 800 });
     assert.equal(await convert(page, generated, { report: true }), "done");
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 320),
               "the page scrolls sideways at 320 px");
+    await page.close();
+  });
+
+  test("follows the dark mode", chromiumOnly, async () => {
+    const { page } = await openPage(browser, pagePath, downloads);
     const colours = async () => page.evaluate(() => {
       const style = getComputedStyle(document.body);
       return [style.backgroundColor, style.color];
@@ -303,6 +327,201 @@ describe("the page itself", () => {
     const brightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, c) => sum + +c, 0);
     assert.ok(brightness(light[0]) > brightness(light[1]), `light: ${light}`);
     assert.ok(brightness(dark[0]) < brightness(dark[1]), `dark: ${dark}`);
+    await page.close();
+  });
+});
+
+// The reasons table as the page shows it: reason to count.
+const shownReasons = (page) => page.$$eval("#reasons tbody tr", (rows) =>
+  Object.fromEntries(rows.map((row) => [row.cells[0].textContent,
+                                        Number(row.cells[1].textContent.replace(/\D/g, ""))])));
+
+// How many rows of a report name each reason.
+function reportReasons(report) {
+  const counts = {};
+  for (const row of report.toString("latin1").split("\n").slice(1, -1))
+    for (const reason of row.split("\t")[1].split(",")) counts[reason] = (counts[reason] || 0) + 1;
+  return counts;
+}
+
+describe("what was skipped and why", () => {
+  test("the table's counts and first rows are the report's", async () => {
+    const { page, downloads: session } = await openPage(browser, pagePath, downloads);
+    for (const format of ["hpj", "jcamp"]) {
+      assert.equal(await convert(page, generated, { format, report: true }), "done");
+      await download(page, session, downloads);
+      const report = readFileSync(join(downloads, "tsca-report.tsv"));
+      const named = reportReasons(report);
+      const shown = await shownReasons(page);
+      // Every reason the report knows has a row, those it did not find at 0.
+      assert.equal(Object.keys(shown).length, format === "jcamp" ? 12 : 11);
+      for (const [reason, count] of Object.entries(shown))
+        assert.equal(count, named[reason] || 0, `${format}: ${reason}`);
+      for (const reason of Object.keys(named)) assert.ok(reason in shown, reason);
+      const rows = await page.$$eval("#report-rows tbody tr", (all) =>
+        all.map((row) => [...row.cells].map((cell) => cell.textContent).join("\t")));
+      assert.deepEqual(rows, report.toString("latin1").split("\n").slice(1, 11));
+    }
+    // Without the report's box ticked the page still shows them, and offers
+    // no report.
+    const counts = await shownReasons(page);
+    assert.equal(await convert(page, generated, { format: "jcamp" }), "done");
+    assert.deepEqual(await shownReasons(page), counts);
+    assert.deepEqual(await page.$$eval("#downloads a", (all) => all.map((a) => a.download)),
+                     ["tsca.jdx", "tsca.txt"]);
+    await page.close();
+  });
+
+  test("a file that is no listing is said to be one, and its files are offered", async () => {
+    const picture = join(work, "picture.png");
+    writeFileSync(picture, Buffer.concat([Buffer.from("\x89PNG\r\n\x1a\n", "latin1"),
+                                          Buffer.alloc(3000, 7)]));
+    const { page } = await openPage(browser, pagePath, downloads);
+    const warning = () => page.$eval("#no-listing", (p) => (p.hidden ? "" : p.textContent));
+    assert.equal(await convert(page, picture), "done");
+    assert.equal(await warning(),
+                 "No line of picture.png looked like a listing: is it the right file?");
+    assert.equal((await page.$$("#downloads a")).length, 2);
+    assert.equal(await convert(page, sample), "done");
+    assert.equal(await warning(), "");
+    await page.close();
+  });
+
+  test("sizes under 1 kB are in bytes", async () => {
+    const one = join(work, "one clean line.dat");
+    writeFileSync(one, "RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:\r\n");
+    const empty = join(work, "empty.dat");
+    writeFileSync(empty, "");
+    const { page } = await openPage(browser, pagePath, downloads);
+    const sizes = () => page.$$eval("#downloads li", (all) => all.map((item) => item.textContent));
+    assert.equal(await convert(page, one, { report: true }), "done");
+    // The report of a listing with nothing to report is its header alone.
+    assert.ok((await sizes()).includes("tsca-report.tsv (41 bytes)"), await sizes());
+    assert.equal(await convert(page, empty), "done");
+    assert.equal((await sizes())[0], "tsca.hpj (0 bytes)");
+    assert.equal(await convert(page, generated), "done");
+    assert.match((await sizes())[0], /^tsca\.hpj \(\d+(\.\d)? MB\)$/);
+    await page.close();
+  });
+});
+
+describe("files that match the form", () => {
+  test("an option changed after a run marks the files, and Convert makes them anew", async () => {
+    const { page, downloads: session } = await openPage(browser, pagePath, downloads);
+    const shown = () => page.evaluate(() => ({
+      madeWith: document.getElementById("made-with").textContent,
+      stale: document.getElementById("stale").hidden ? "" : document.getElementById("stale").textContent,
+      names: [...document.querySelectorAll("#downloads a")].map((a) => a.download),
+    }));
+    assert.equal(await convert(page, sample), "done");
+    assert.deepEqual(await shown(), {
+      madeWith: "Made from tscainv.dat with hpj, no ##END= lines, no report.", stale: "",
+      names: ["tsca.hpj", "tsca.txt"] });
+    await setOptions(page, { format: "jcamp", report: true });
+    const marked = await shown();
+    assert.equal(marked.stale, "The options have changed to jcamp, the report since these files" +
+                 " were made: press Convert to make them with the new options.");
+    assert.deepEqual(marked.names, ["tsca.hpj", "tsca.txt"]);
+    // Back as they were, the files match the form again.
+    await setOptions(page, { format: "hpj" });
+    assert.equal((await shown()).stale, "");
+    await setOptions(page, { format: "jcamp", report: true });
+    assert.equal(await runAgain(page, () => page.click("#convert")), "done");
+    assert.deepEqual(await shown(), {
+      madeWith: "Made from tscainv.dat with jcamp, the report.", stale: "",
+      names: ["tsca.jdx", "tsca.txt", "tsca-report.tsv"] });
+    await download(page, session, downloads);
+    const native = nativeOutputs(sample, { format: "jcamp", report: true });
+    assert.ok(readFileSync(join(downloads, "tsca.jdx")).equals(native.library));
+    assert.ok(readFileSync(join(downloads, "tsca-report.tsv")).equals(native.report));
+    await page.close();
+  });
+
+  test("the end-records box follows the format on load, on change and after a reload", async () => {
+    const { page } = await openPage(browser, pagePath, downloads);
+    const form = () => page.evaluate(() => [document.forms[0].elements.format.value,
+                                            document.getElementById("end-records").disabled]);
+    assert.deepEqual(await form(), ["hpj", false]);
+    await setOptions(page, { format: "hpj", endRecords: true });
+    await setOptions(page, { format: "jcamp", endRecords: true });
+    assert.deepEqual(await form(), ["jcamp", true]);
+    await page.reload({ waitUntil: "load" });
+    const [format, disabled] = await form();
+    assert.equal(disabled, format !== "hpj");
+    // Firefox gives the form back as it was left; the page must follow it.
+    if (isFirefox) assert.equal(format, "jcamp");
+    assert.equal(await page.$eval("#convert", (button) => button.disabled), true);
+    await page.close();
+  });
+});
+
+describe("every step in view", () => {
+  for (const [width, height] of [[375, 667], [1280, 800]]) {
+    test(`at ${width}×${height} the progress and then the result are in view and focused`,
+         async () => {
+      const { page } = await openPage(browser, pagePath, downloads);
+      await page.setViewport({ width, height });
+      // Seen from inside the page as the run starts and ends.
+      await page.evaluate(() => {
+        const inView = (id) => {
+          const box = document.getElementById(id).getBoundingClientRect();
+          return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight;
+        };
+        window.seen = [];
+        new MutationObserver(() => {
+          const state = document.body.dataset.state;
+          if (!state) return;
+          window.seen.push({ state, focus: document.activeElement.id, title: document.title,
+                             progress: inView("progress"), cancel: inView("cancel"),
+                             heading: inView("result-heading") });
+        }).observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
+        window.said = [];
+        const status = document.getElementById("status");
+        new MutationObserver(() => window.said.push(status.textContent))
+          .observe(status, { childList: true, characterData: true, subtree: true });
+      });
+      assert.equal(await convert(page, sample, { report: true }), "done");
+      const seen = await page.evaluate(() => window.seen);
+      assert.deepEqual(seen[0], { state: "running", focus: "cancel", title: "Converting tscainv.dat – TSCA",
+                                  progress: true, cancel: true, heading: false });
+      assert.deepEqual(seen.at(-1), { state: "done", focus: "result", title: "Converted tscainv.dat – TSCA",
+                                      progress: false, cancel: false, heading: true });
+      // The counts are said once, when the run ends.
+      assert.deepEqual(await page.evaluate(() => window.said), [
+        "Converting tscainv.dat…",
+        "Converted tscainv.dat: 26 exported, 14 not: 5 polymers, 4 unspecified, 5 without a formula."]);
+      // The keyboard goes on from the result: the first download.
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.download), "tsca.hpj");
+      await page.close();
+    });
+  }
+});
+
+describe("memory over many runs", () => {
+  test("ten runs in one tab hold one run's outputs, not ten", async () => {
+    const listing = join(work, "memory.dat");
+    execFileSync("python3", [join(top, "bench", "generate_listing.py"), "200000", listing]);
+    const native = nativeOutputs(listing, { report: true });
+    const outputs = (native.library.length + native.report.length) / (1 << 20);
+    const { page } = await openPage(browser, pagePath, downloads);
+    const held = [];
+    for (let run = 1; run <= 10; ++run) {
+      assert.equal(await convert(page, listing, { report: true }), "done");
+      // Firefox frees a released Blob at its next idle collection, seconds
+      // later, which no page can ask for: its runs are a user's few seconds
+      // apart.
+      await new Promise((resolve) => setTimeout(resolve, isFirefox ? 3000 : 500));
+      const { processes, disk } = browserMemory(browser);
+      held.push(processes + disk);
+    }
+    console.log(`${outputs.toFixed(0)} MiB of outputs a run; the browser held, MiB: ` +
+                held.map((mib) => mib.toFixed(0)).join(", "));
+    // Each run's outputs kept would add them up: 8 × the outputs from the
+    // second run to the tenth. Released, the browser holds the last run's
+    // and some noise (Firefox settles a run later than Chromium).
+    const growth = Math.max(...held.slice(1)) - held[1];
+    assert.ok(growth < outputs / 2, `grew by ${growth.toFixed(0)} MiB from the second run on`);
     await page.close();
   });
 });
