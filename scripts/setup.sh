@@ -40,8 +40,8 @@ if [[ $job == test ]]; then
     shared-mime-info libglib2.0-bin procps bash-completion
     # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip icoutils
-    # the page: emscripten builds it, Debian's Chromium runs it
-    emscripten chromium
+    # the page: emscripten builds it, Debian's Chromium and Firefox ESR run it
+    emscripten chromium firefox-esr
   )
 fi
 
@@ -72,7 +72,7 @@ fi
 
 [[ $job == test ]] || exit 0
 # The tests' npm packages at the versions their lock files pin: the
-# JCAMP-DX reader, and the DevTools client that drives Debian's Chromium
+# JCAMP-DX reader, and the client that drives Debian's Chromium and Firefox
 # (puppeteer-core downloads no browser).
 tests="$(cd "$(dirname "$0")/.." && pwd)/tests"
 for folder in "$tests/jcamp" "$tests/web"; do

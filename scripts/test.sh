@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the project: the unit and process
-# suites, the page in headless Chromium, the Windows build's suites under
-# Wine, the installed tree and the Debian package, a bounded fuzzing run,
-# and the suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suites, the page in headless Chromium and Firefox, the Windows build's
+# suites under Wine, the installed tree and the Debian package, a bounded
+# fuzzing run, and the suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh  (TSCA_FUZZ_SECONDS sets the fuzzing time, default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +27,9 @@ page=$top/build/web/web/tsca.html
 echo "== the page, from disk in headless Chromium"
 TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
   node --test --test-concurrency=1 "$top/tests/web/file_store_test.mjs" "$top/tests/web/page_test.mjs"
+echo "== the page, from disk in headless Firefox ESR"
+TSCA_BROWSER=firefox TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
+  node --test --test-concurrency=1 "$top/tests/web/page_test.mjs"
 
 echo "== the Windows programs, cross-built with MinGW-w64, under Wine"
 "$top/scripts/build.sh" windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \

@@ -18,8 +18,10 @@ export const firefox = process.env.TSCA_FIREFOX || "/usr/bin/firefox-esr";
 // Firefox takes its download folder when it starts.
 let firefoxDownloads = null;
 
-export async function launch(downloads = mkdtempSync(join(tmpdir(), "tsca-downloads-"))) {
+// `downloads`: where Firefox saves them (Chromium is told per page).
+export async function launch(downloads = null) {
   const profile = mkdtempSync(join(tmpdir(), `tsca-${browserName}-`));
+  if (isFirefox && downloads === null) downloads = join(profile, "downloads");
   let browser;
   if (isFirefox) {
     firefoxDownloads = downloads;

@@ -254,8 +254,12 @@ describe("a long run", () => {
     const [value, max, shown] = await page.$eval("#progress", (bar) =>
       [bar.value, bar.max, !bar.closest("section").hidden]);
     assert.ok(shown && value > 0 && max === 50000 * readFileSync(sample).length, `${value} of ${max}`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "cancel");
     await page.click("#cancel");
     assert.equal(await page.evaluate(() => document.body.dataset.state), "cancelled");
+    // The failure takes the focus from the hidden Cancel.
+    assert.equal(await page.evaluate(() => document.activeElement.id), "failure");
+    assert.equal(await page.title(), "Cancelled – TSCA");
     assert.equal(await page.$eval("#failure", (p) => p.textContent),
                  "The conversion was cancelled. Nothing was written.");
     assert.equal((await page.$$("#downloads a")).length, 0);
