@@ -209,6 +209,37 @@ class CliTest(support.ScratchTest):
                                   counts["registry_number_check_digit"]),
                                  (3, 3, 1 if form == "jcamp" else 0, 2))
 
+    def test_report_finds_every_cut_formula_and_wrong_check_digit(self):
+        # On a generated listing, against the lines read here: the report
+        # names each exported line whose formula holds a "." and each CAS
+        # number whose check digit is wrong, and no other.
+        subprocess.run([sys.executable, str(support.SOURCE / "bench" / "generate_listing.py"),
+                        "20000", str(self.path("tscainv.dat"))], check=True)
+        cut, wrong = set(), set()
+        for number, line in enumerate(self.path("tscainv.dat").read_bytes().split(b"\r\n")[:-1],
+                                      start=1):
+            fields = re.match(rb"RN: (\S+) IN: .* SN: .* MF: (\S+) UV:", line)
+            formula = fields[2].decode()
+            if formula.startswith("(") or formula == "Unspecified":
+                continue
+            if "." in formula:
+                cut.add(number)
+            digits = fields[1].decode().replace("-", "")
+            check = sum(weight * int(digit)
+                        for weight, digit in enumerate(reversed(digits[:-1]), start=1))
+            if check % 10 != int(digits[-1]):
+                wrong.add(number)
+        result = self.convert("-q", "--report", "-", "-o", os.devnull)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        named = collections.defaultdict(set)
+        for row in result.stdout.decode("latin-1").splitlines()[1:]:
+            number, reasons = row.split("\t")[:2]
+            for reason in reasons.split(","):
+                named[reason].add(int(number))
+        self.assertEqual(named["formula cut"], cut)
+        self.assertEqual(named["registry number check digit"], wrong)
+        self.assertGreater(len(wrong), 10)
+
     def test_json_summary(self):
         self.put_sample()
         # Read before and after, so that a run across midnight passes.
