@@ -34,11 +34,19 @@ struct HpjLibrary {
   }
 };
 
+// Out of the pass's way: nearly every line has "MF:", and then the one test
+// of the caller is all that counting the lines without a label costs.
+[[gnu::cold, gnu::noinline]] void CountUnlabelled(const LineLabels& labels,
+                                                  std::int64_t& unlabelled) {
+  if (labels.rn == 0 && labels.in == 0) ++unlabelled;
+}
+
 // The pass over the listing, compiled for each library format and line
 // sink, so that a run without a report does no work for one.
 template <class Library, class Sink>
 RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
   RunTally tally;
+  std::int64_t unlabelled = 0;
   std::string scratch;
   while (InventoryHasMoreData(listing)) {
     std::size_t dropped = 0;
@@ -50,7 +58,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
     }
     ++tally.examined;
     const LineLabels labels = ScanLabels(line);
-    tally.labelled += (labels.rn | labels.in | labels.mf) != 0;
+    if (labels.mf == 0) [[unlikely]] CountUnlabelled(labels, unlabelled);
     if (labels.polymer || labels.unspecified) {
       ++(labels.polymer ? tally.polymers : tally.unspecified);
       if constexpr (Sink::kWanted)
@@ -74,6 +82,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
              entry.result == ExportResult::NotExported ? "no formula" : nullptr, entry, line,
              labels, dropped);
   }
+  tally.labelled = tally.examined - unlabelled;
   return tally;
 }
 
