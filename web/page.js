@@ -170,9 +170,11 @@
     show(failure);
   }
 
-  function cell(row, text) {
+  // `label`: the column's name, which a narrow screen shows beside the value.
+  function cell(row, text, label) {
     const td = document.createElement("td");
     td.textContent = text;
+    if (label) td.dataset.label = label;
     row.append(td);
   }
 
@@ -204,9 +206,10 @@
     }
     // The rows are the listing's bytes; the listing is in an 8-bit code.
     const rows = new TextDecoder("windows-1252").decode(message.reportRows);
+    const columns = [...document.querySelectorAll("#report-rows th")].map((th) => th.textContent);
     for (const line of rows.split("\n").filter((text) => text !== "")) {
       const row = document.createElement("tr");
-      for (const field of line.split("\t")) cell(row, field);
+      line.split("\t").forEach((field, column) => cell(row, field, columns[column]));
       reportRowsBody.append(row);
     }
     reportRowsPart.hidden = reportRowsBody.childElementCount === 0;
