@@ -62,7 +62,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
     if (labels.polymer || labels.unspecified) {
       ++(labels.polymer ? tally.polymers : tally.unspecified);
       if constexpr (Sink::kWanted)
-        sink.Add(tally.examined, labels.polymer ? "polymer" : "unspecified",
+        sink.Add(tally.examined, labels.polymer ? kPolymerReason : kUnspecifiedReason,
                  PrepareLibraryEntry(line, labels), line, labels, dropped);
       continue;
     }
@@ -79,7 +79,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
         break;
     }
     sink.Add(tally.examined,
-             entry.result == ExportResult::NotExported ? "no formula" : nullptr, entry, line,
+             entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr, entry, line,
              labels, dropped);
   }
   tally.labelled = tally.examined - unlabelled;
@@ -123,34 +123,43 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date) {
 
 std::string RunCountsJson(const RunResult& result) {
   const RunTally& t = result.tally;
-  const ReasonCounts& r = result.reasons;
-  const std::pair<const char*, std::int64_t> members[] = {
-      {"exported", t.exported},
-      {"polymers", t.polymers},
-      {"complex", t.complex},
-      {"unspecified", t.unspecified},
-      {"examined", t.examined},
-      {"not_exported_no_formula", t.no_formula},
-      {"labelled", t.labelled},
-      {"empty_name", r.empty_name},
-      {"empty_registry_number", r.empty_registry_number},
-      {"empty_formula", r.empty_formula},
-      {"bytes_dropped", r.bytes_dropped},
-      {"comment_mark", r.comment_mark},
-      {"formula_cut", r.formula_cut},
-      {"formula_not_understood", r.formula_not_understood},
-      {"no_molecular_weight", r.no_molecular_weight},
-      {"registry_number_check_digit", r.registry_number_check_digit},
-  };
   std::string json;
-  for (const auto& [name, count] : members) {
+  auto member = [&json](std::string_view name, std::int64_t count) {
     if (!json.empty()) json += ", ";
     json += '"';
     json += name;
     json += "\": ";
     json += std::to_string(count);
-  }
+  };
+  member("exported", t.exported);
+  member("polymers", t.polymers);
+  member("complex", t.complex);
+  member("unspecified", t.unspecified);
+  member("examined", t.examined);
+  member("not_exported_no_formula", t.no_formula);
+  member("labelled", t.labelled);
+  for (const ExportedLineReason& reason : kExportedLineReasons)
+    member(reason.name, result.reasons.*reason.count);
   return json;
+}
+
+std::string ReasonTalliesJson(const RunResult& result, bool masses) {
+  std::string json = "[";
+  auto tally = [&json](std::string_view words, std::int64_t lines) {
+    if (json.size() > 1) json += ", ";
+    json += "[\"";
+    json += words;
+    json += "\", ";
+    json += std::to_string(lines);
+    json += ']';
+  };
+  tally(kPolymerReason, result.tally.polymers);
+  tally(kUnspecifiedReason, result.tally.unspecified);
+  tally(kNoFormulaReason, result.tally.no_formula);
+  for (const ExportedLineReason& reason : kExportedLineReasons)
+    if (masses || reason.count != kNoMolecularWeight.count)
+      tally(reason.words, result.reasons.*reason.count);
+  return json + "]";
 }
 
 std::string NoListingWarning(std::string_view listing_name) {

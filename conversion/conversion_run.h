@@ -96,6 +96,13 @@ std::string FormatRunSummary(const RunTally& tally, std::string_view date);
 // ("formula_cut", "comment_mark" for "$$ in a field").
 std::string RunCountsJson(const RunResult& result);
 
+// Every reason of the report with its count of lines, in the report's
+// order, the lines not exported first, as a JSON array of [words, lines]
+// ([["polymer", 5], ..., ["registry number check digit", 0]]); "no
+// molecular weight" only where `masses` are written. No reason's words need
+// escaping.
+std::string ReasonTalliesJson(const RunResult& result, bool masses);
+
 // Whether the listing had no line with any of the labels.
 inline bool LooksLikeNoListing(const RunTally& tally) { return tally.labelled == 0; }
 

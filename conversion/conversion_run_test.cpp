@@ -142,6 +142,11 @@ TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
   EXPECT_EQ(without_report.report_rows, with_report.report_rows);
   EXPECT_EQ(without_report.reasons.formula_cut, 10);
   EXPECT_EQ(without_report.tally.labelled, 30);
+  EXPECT_EQ(ReasonTalliesJson(without_report, false),
+            "[[\"polymer\", 20], [\"unspecified\", 0], [\"no formula\", 0], "
+            "[\"empty name\", 0], [\"empty registry number\", 0], [\"empty formula\", 0], "
+            "[\"bytes dropped\", 10], [\"$$ in a field\", 0], [\"formula cut\", 10], "
+            "[\"formula not understood\", 0], [\"registry number check digit\", 0]]");
 }
 
 TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {

@@ -48,26 +48,24 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
   if (not_exported) {
     reasons = not_exported;
   } else {
-    auto add = [&reasons](const char* remark, std::int64_t* count = nullptr) {
+    auto add = [&reasons, this](const ExportedLineReason& reason) {
       if (!reasons.empty()) reasons += ',';
-      reasons += remark;
-      if (count) ++*count;
+      reasons += reason.words;
+      ++(counts_.*reason.count);
     };
-    if (Trim(entry.name).empty()) add("empty name", &counts_.empty_name);
-    if (Trim(entry.registry_number).empty())
-      add("empty registry number", &counts_.empty_registry_number);
-    if (Trim(entry.formula).empty()) add("empty formula", &counts_.empty_formula);
-    if (dropped > 0) add("bytes dropped", &counts_.bytes_dropped);
-    if (HoldsCommentMark(entry)) add("$$ in a field", &counts_.comment_mark);
-    if (entry.result == ExportResult::ExportedComplex) add("formula cut", &counts_.formula_cut);
+    if (Trim(entry.name).empty()) add(kEmptyName);
+    if (Trim(entry.registry_number).empty()) add(kEmptyRegistryNumber);
+    if (Trim(entry.formula).empty()) add(kEmptyFormula);
+    if (dropped > 0) add(kBytesDropped);
+    if (HoldsCommentMark(entry)) add(kCommentMark);
+    if (entry.result == ExportResult::ExportedComplex) add(kFormulaCut);
     const FormulaReading formula = ReadFormula(listed);
     if (!formula.understood) {
-      add("formula not understood", &counts_.formula_not_understood);
+      add(kFormulaNotUnderstood);
     } else if (masses_ && !formula.masses) {
-      add("no molecular weight", &counts_.no_molecular_weight);
+      add(kNoMolecularWeight);
     }
-    if (WrongCheckDigit(entry.registry_number))
-      add("registry number check digit", &counts_.registry_number_check_digit);
+    if (WrongCheckDigit(entry.registry_number)) add(kRegistryNumberCheckDigit);
     if (reasons.empty()) return;
   }
   if (!file_ && rows_to_keep_ == 0) return;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "conversion/library_entry.h"
 #include "conversion/text_file.h"
@@ -33,6 +34,46 @@ struct ReasonCounts {
   // of several parts, such as a salt.
   std::int64_t no_molecular_weight = 0;
   std::int64_t registry_number_check_digit = 0;
+};
+
+// The reasons of lines not exported, as the report writes them.
+inline constexpr char kPolymerReason[] = "polymer";
+inline constexpr char kUnspecifiedReason[] = "unspecified";
+inline constexpr char kNoFormulaReason[] = "no formula";
+
+// A reason of an exported line: its words in the report, its name among
+// the run's counts (--json, the page) and where it is counted.
+struct ExportedLineReason {
+  std::string_view words;
+  std::string_view name;
+  std::int64_t ReasonCounts::*count;
+};
+
+inline constexpr ExportedLineReason kEmptyName{"empty name", "empty_name",
+                                               &ReasonCounts::empty_name};
+inline constexpr ExportedLineReason kEmptyRegistryNumber{
+    "empty registry number", "empty_registry_number", &ReasonCounts::empty_registry_number};
+inline constexpr ExportedLineReason kEmptyFormula{"empty formula", "empty_formula",
+                                                  &ReasonCounts::empty_formula};
+inline constexpr ExportedLineReason kBytesDropped{"bytes dropped", "bytes_dropped",
+                                                  &ReasonCounts::bytes_dropped};
+inline constexpr ExportedLineReason kCommentMark{"$$ in a field", "comment_mark",
+                                                 &ReasonCounts::comment_mark};
+inline constexpr ExportedLineReason kFormulaCut{"formula cut", "formula_cut",
+                                                &ReasonCounts::formula_cut};
+inline constexpr ExportedLineReason kFormulaNotUnderstood{
+    "formula not understood", "formula_not_understood", &ReasonCounts::formula_not_understood};
+inline constexpr ExportedLineReason kNoMolecularWeight{
+    "no molecular weight", "no_molecular_weight", &ReasonCounts::no_molecular_weight};
+inline constexpr ExportedLineReason kRegistryNumberCheckDigit{
+    "registry number check digit", "registry_number_check_digit",
+    &ReasonCounts::registry_number_check_digit};
+
+// All of them, in the order a row names them.
+inline constexpr ExportedLineReason kExportedLineReasons[] = {
+    kEmptyName,  kEmptyRegistryNumber,  kEmptyFormula,      kBytesDropped,
+    kCommentMark, kFormulaCut, kFormulaNotUnderstood, kNoMolecularWeight,
+    kRegistryNumberCheckDigit,
 };
 
 // Whether `registry_number`, trimmed, has the form of a CAS number

@@ -40,24 +40,6 @@
   // The options that made the files on offer.
   let offeredWith = null;
 
-  // The report's reasons, as it writes them, and the conversion's names of
-  // their counts: first the lines not exported, then the exported lines to
-  // look at again.
-  const kReasons = [
-    ["polymer", "polymers"],
-    ["unspecified", "unspecified"],
-    ["no formula", "not_exported_no_formula"],
-    ["empty name", "empty_name"],
-    ["empty registry number", "empty_registry_number"],
-    ["empty formula", "empty_formula"],
-    ["bytes dropped", "bytes_dropped"],
-    ["$$ in a field", "comment_mark"],
-    ["formula cut", "formula_cut"],
-    ["formula not understood", "formula_not_understood"],
-    ["no molecular weight", "no_molecular_weight"],
-    ["registry number check digit", "registry_number_check_digit"],
-  ];
-
   function size(bytes) {
     if (bytes < 1000) return bytes === 1 ? "1 byte" : bytes.toLocaleString() + " bytes";
     const [value, unit] = bytes < 1e6 ? [bytes / 1e3, " kB"] : [bytes / 1e6, " MB"];
@@ -160,7 +142,6 @@
   }
 
   function fail(text, state = "failed") {
-    endWorker();
     finish();
     status.textContent = "";
     failure.textContent = text;
@@ -197,11 +178,11 @@
     noListing.textContent = "No line of " + chosen.name +
       " looked like a listing: is it the right file?";
     noListing.hidden = counts.labelled > 0;
-    for (const [reason, key] of kReasons) {
-      if (key === "no_molecular_weight" && options.format !== "jcamp") continue;
+    // Every reason the report knows, as the conversion lists them.
+    for (const [reason, lines] of counts.reasons) {
       const row = document.createElement("tr");
       cell(row, reason);
-      cell(row, counts[key].toLocaleString());
+      cell(row, lines.toLocaleString());
       reasonsBody.append(row);
     }
     // The rows are the listing's bytes; the listing is in an 8-bit code.
@@ -216,8 +197,8 @@
     markStale();
     result.hidden = false;
     const skipped = [[counts.polymers, "polymer", "polymers"],
-                     [counts.unspecified, "unspecified", "unspecified"],
-                     [counts.not_exported_no_formula, "without a formula", "without a formula"]]
+                     [counts.unspecified, "unspecified"],
+                     [counts.not_exported_no_formula, "without a formula"]]
       .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
     const notExported = counts.examined - counts.exported;
     // Said once, when the run ends: the live region hears nothing more.
@@ -354,7 +335,6 @@
     const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     if (entry && entry.isDirectory) {
       listing = null;
-      endWorker();
       clearResult();
       fail("A folder cannot be converted: choose the listing file inside it.");
       return;

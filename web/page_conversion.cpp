@@ -17,7 +17,8 @@ namespace {
 // How many of the report's rows the page shows.
 constexpr std::size_t kShownReportRows = 10;
 
-// The last run's summary, its counts (a JSON object) and the report's
+// The last run's summary, its counts (a JSON object, with the report's
+// reasons and their counts as "reasons") and the report's
 // first rows, or its failure and the file it names (empty for failures
 // that name no file, such as running out of memory).
 std::string summary;
@@ -60,7 +61,8 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
       return 1;
     }
     summary = result.summary_text;
-    counts = "{" + tsca::RunCountsJson(result) + "}";
+    counts = "{" + tsca::RunCountsJson(result) + ", \"reasons\": " +
+             tsca::ReasonTalliesJson(result, options.format == tsca::LibraryFormat::kJcamp) + "}";
     report_rows = std::move(result.report_rows);
     return 0;
   } catch (const std::exception& error) {
