@@ -1,10 +1,9 @@
 // Micro-benchmarks of the line reader and the entry export, in bytes of
 // listing per second. The listing is the bundled sample repeated to 8 MB.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>

@@ -6,8 +6,7 @@ std::optional<std::vector<std::string>> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-const char kLicenceLocation[] =
-    "the file LICENSE of the sources, or the package's copyright file";
+const char kLicenceLocation[] = "the file LICENSE of the sources, or the package's copyright file";
 
 bool WriteToConsole(Stream, std::string_view) { return false; }
 

@@ -9,8 +9,8 @@ namespace tsca_cli {
 const char kLicenceLocation[] = "LICENSE.txt beside the program";
 
 bool WriteToConsole(Stream stream, std::string_view text) {
-  const HANDLE handle = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE
-                                                                : STD_ERROR_HANDLE);
+  const HANDLE handle =
+      GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   DWORD mode = 0;
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
     return false;

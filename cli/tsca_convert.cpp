@@ -49,7 +49,8 @@ constexpr char kUsage[] =
     "Report bugs as the section \"Reporting problems\" of tsca's README says.\n";
 
 std::string VersionText() {
-  return std::string("tsca-convert (tsca) " TSCA_VERSION "\n"
+  return std::string("tsca-convert (tsca) " TSCA_VERSION
+                     "\n"
                      "Copyright (C) 2026 The tsca developers\n"
                      "License MIT: ") +
          tsca_cli::kLicenceLocation +
@@ -113,10 +114,14 @@ std::size_t Utf8Sequence(std::string_view text) {
   const unsigned char lead = byte(0);
   std::size_t size = 0;
   unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) size = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) size = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) size = 4;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    size = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    size = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    size = 4;
+  else
+    return 0;
   if (lead == 0xE0) low = 0xA0;
   if (lead == 0xED) high = 0x9F;
   if (lead == 0xF0) low = 0x90;
@@ -160,13 +165,12 @@ std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& o
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", result.date.year, result.date.month,
                 result.date.day);
-  std::string json = "{" + tsca::RunCountsJson(result) +
-                     ", \"date\": \"" + date + "\"" +
+  std::string json = "{" + tsca::RunCountsJson(result) + ", \"date\": \"" + date + "\"" +
                      ", \"listing\": " + JsonString(options.listing) +
                      ", \"library\": " + JsonString(options.library) +
-                     ", \"summary\": " + JsonString(options.summary_path) +
-                     ", \"report\": " +
-                     (options.line_report.empty() ? "null" : JsonString(options.line_report)) + "}\n";
+                     ", \"summary\": " + JsonString(options.summary_path) + ", \"report\": " +
+                     (options.line_report.empty() ? "null" : JsonString(options.line_report)) +
+                     "}\n";
   return json;
 }
 
@@ -198,17 +202,16 @@ std::string OptionWithValue(const std::vector<char*>& argv, char letter) {
 int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   static const char kShortOptions[] = ":o:s:qh";
   enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat };
-  static const option kOptions[] = {
-      {"library", required_argument, nullptr, 'o'},
-      {"summary", required_argument, nullptr, 's'},
-      {"quiet", no_argument, nullptr, 'q'},
-      {"end-records", no_argument, nullptr, kEndRecords},
-      {"report", required_argument, nullptr, kReport},
-      {"json", no_argument, nullptr, kJson},
-      {"format", required_argument, nullptr, kFormat},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"library", required_argument, nullptr, 'o'},
+                                    {"summary", required_argument, nullptr, 's'},
+                                    {"quiet", no_argument, nullptr, 'q'},
+                                    {"end-records", no_argument, nullptr, kEndRecords},
+                                    {"report", required_argument, nullptr, kReport},
+                                    {"json", no_argument, nullptr, kJson},
+                                    {"format", required_argument, nullptr, kFormat},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {nullptr, 0, nullptr, 0}};
 
   // getopt names the program by argv[0] in its messages.
   if (arguments.empty()) arguments.emplace_back();
@@ -221,8 +224,7 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   // A file option with an empty value would name no file at all.
   auto file_name = [&argv](std::string& target, char letter) {
     if (*optarg == '\0') {
-      UsageError(("option '" + OptionWithValue(argv, letter) + "' requires a file name")
-                     .c_str());
+      UsageError(("option '" + OptionWithValue(argv, letter) + "' requires a file name").c_str());
       return false;
     }
     target = optarg;
@@ -239,8 +241,12 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
       case 's':
         if (!file_name(options.summary_path, 's')) return 2;
         break;
-      case 'q': invocation.quiet = true; break;
-      case kEndRecords: options.end_records = true; break;
+      case 'q':
+        invocation.quiet = true;
+        break;
+      case kEndRecords:
+        options.end_records = true;
+        break;
       case kReport:
         if (!file_name(options.line_report, 'r')) return 2;
         break;
@@ -255,8 +261,12 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
           return UsageError(("unknown format '" + std::string(optarg) + "'").c_str());
         }
         break;
-      case 'h': invocation.print_only = kUsage; break;
-      case kVersion: invocation.print_only = VersionText(); break;
+      case 'h':
+        invocation.print_only = kUsage;
+        break;
+      case kVersion:
+        invocation.print_only = VersionText();
+        break;
       default:
         return UsageError(GetoptProblem(opt, argv, kShortOptions).c_str());
     }
@@ -274,8 +284,9 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
                                  (options.summary_path == tsca::kStandardStream) +
                                  (options.line_report == tsca::kStandardStream);
   if (to_standard_output > 1)
-    return UsageError("only one of the library, the summary and the report can go to "
-                      "standard output");
+    return UsageError(
+        "only one of the library, the summary and the report can go to "
+        "standard output");
   return 0;
 }
 

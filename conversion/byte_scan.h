@@ -60,8 +60,7 @@ inline std::size_t FindUnprintable(const char* text, std::size_t size) {
 
 // Calls visit(offset) for every byte equal to `first` or `second`, in order.
 template <class Visit>
-inline void ForEachOf(const char* text, std::size_t size, char first, char second,
-                      Visit visit) {
+inline void ForEachOf(const char* text, std::size_t size, char first, char second, Visit visit) {
   if (size < kBlockSize) {
     for (std::size_t i = 0; i < size; ++i)
       if (text[i] == first || text[i] == second) visit(i);

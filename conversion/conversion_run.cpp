@@ -17,11 +17,9 @@ namespace {
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
-
 std::unique_ptr<InputFile> OpenListing(const std::string& path) {
   if (IsStandardStream(path))
-    return std::make_unique<InputFile>(StandardInputFile(), "standard input",
-                                       kInventoryBufferSize);
+    return std::make_unique<InputFile>(StandardInputFile(), "standard input", kInventoryBufferSize);
   return std::make_unique<InputFile>(path, kInventoryBufferSize);
 }
 
@@ -58,7 +56,8 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
     }
     ++tally.examined;
     const LineLabels labels = ScanLabels(line);
-    if (labels.mf == 0) [[unlikely]] CountUnlabelled(labels, unlabelled);
+    if (labels.mf == 0) [[unlikely]]
+      CountUnlabelled(labels, unlabelled);
     if (labels.polymer || labels.unspecified) {
       ++(labels.polymer ? tally.polymers : tally.unspecified);
       if constexpr (Sink::kWanted)
@@ -78,9 +77,8 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
         ++tally.no_formula;
         break;
     }
-    sink.Add(tally.examined,
-             entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr, entry, line,
-             labels, dropped);
+    sink.Add(tally.examined, entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr,
+             entry, line, labels, dropped);
   }
   tally.labelled = tally.examined - unlabelled;
   return tally;

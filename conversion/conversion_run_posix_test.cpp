@@ -1,11 +1,10 @@
 // The run's file failures, aliases and descriptors, made for real with
 // POSIX means: links, devices, limits and an unprivileged user.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -73,8 +72,7 @@ std::string RunAsUnprivilegedUser() {
       } catch (const IoFailure& failure) {
         message = failure.what();
       }
-      if (OpenDescriptorCount() != descriptors)
-        message += " (descriptor leaked)";
+      if (OpenDescriptorCount() != descriptors) message += " (descriptor leaked)";
     }
     (void)!write(pipe_fds[1], message.data(), message.size());
     _exit(0);
@@ -96,16 +94,12 @@ TEST(ConversionRunTest, FileFailures) {
     const char* message;
     bool summary_created;
   } kCases[] = {
-      {"library is a folder", [] { fs::create_directory(LibraryFileName); },
-       "I/O error 21", false},
-      {"summary is a folder", [] { fs::create_directory(SummaryFileName); },
-       "I/O error 21", true},
-      {"library on a full device",
-       [] { fs::create_symlink("/dev/full", LibraryFileName); }, "I/O error 28",
-       true},
-      {"summary on a full device",
-       [] { fs::create_symlink("/dev/full", SummaryFileName); }, "I/O error 28",
-       true},
+      {"library is a folder", [] { fs::create_directory(LibraryFileName); }, "I/O error 21", false},
+      {"summary is a folder", [] { fs::create_directory(SummaryFileName); }, "I/O error 21", true},
+      {"library on a full device", [] { fs::create_symlink("/dev/full", LibraryFileName); },
+       "I/O error 28", true},
+      {"summary on a full device", [] { fs::create_symlink("/dev/full", SummaryFileName); },
+       "I/O error 28", true},
       {"listing fails to read",
        [] {
          fs::remove(InventoryFileName);
@@ -170,22 +164,25 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
     const char* message;
   } kCases[] = {
       {"library linked to the listing",
-       [] { fs::create_symlink(InventoryFileName, LibraryFileName); }, {},
+       [] { fs::create_symlink(InventoryFileName, LibraryFileName); },
+       {},
        "tsca.hpj: is the listing tscainv.dat itself"},
       {"summary a hard link of the listing",
-       [] { fs::create_hard_link(InventoryFileName, SummaryFileName); }, {},
+       [] { fs::create_hard_link(InventoryFileName, SummaryFileName); },
+       {},
        "tsca.txt: is the listing tscainv.dat itself"},
       {"summary linked to the library",
        [] {
          WriteFile(LibraryFileName, "old library");
          fs::create_symlink(LibraryFileName, SummaryFileName);
        },
-       {}, "tsca.txt: is the library tsca.hpj itself"},
-      {"summary linked to a library not made yet",
-       [] { fs::create_symlink(LibraryFileName, SummaryFileName); }, {},
+       {},
        "tsca.txt: is the library tsca.hpj itself"},
-      {"library named the listing by another path", [] {},
-       OptionsWritingTo("./tscainv.dat"),
+      {"summary linked to a library not made yet",
+       [] { fs::create_symlink(LibraryFileName, SummaryFileName); },
+       {},
+       "tsca.txt: is the library tsca.hpj itself"},
+      {"library named the listing by another path", [] {}, OptionsWritingTo("./tscainv.dat"),
        "./tscainv.dat: is the listing tscainv.dat itself"},
       {"one new file for both outputs", [] {}, OptionsWritingTo("out", "./out"),
        "./out: is the library out itself"},
@@ -217,8 +214,7 @@ TEST(ConversionRunTest, OutputsThatAreTheListingOrEachOtherAreRefused) {
 TEST(ConversionRunTest, CharacterDevicesServeEveryOutput) {
   ScratchFolder folder;
   WriteFile(InventoryFileName, "RN: 1 IN: a SN: MF: C UV:\n");
-  EXPECT_EQ(RunConversion(OptionsWritingTo("/dev/null", "/dev/null")),
-            RunOutcome::Finished);
+  EXPECT_EQ(RunConversion(OptionsWritingTo("/dev/null", "/dev/null")), RunOutcome::Finished);
 }
 
 TEST(ConversionRunTest, SummaryGetsNothingMoreAfterAFailure) {

@@ -22,15 +22,23 @@ using testing::WriteFile;
 using testing::kEntrySize;
 
 // The six lines as a reader expects them, with DATE for the date.
-std::string Summary(std::int64_t exported, std::int64_t polymers,
-                    std::int64_t complex, std::int64_t unspecified,
-                    std::int64_t examined) {
+std::string Summary(std::int64_t exported, std::int64_t polymers, std::int64_t complex,
+                    std::int64_t unspecified, std::int64_t examined) {
   return "TSCA DATA RUN ON DATE\r\n"
-         "      Total exported: " + std::to_string(exported) + "\r\n"
-         "      Total polymers: " + std::to_string(polymers) + "\r\n"
-         "       Total Complex: " + std::to_string(complex) + "\r\n"
-         "Total unspecified MF: " + std::to_string(unspecified) + "\r\n"
-         "      Total examined: " + std::to_string(examined) + "\r\n";
+         "      Total exported: " +
+         std::to_string(exported) +
+         "\r\n"
+         "      Total polymers: " +
+         std::to_string(polymers) +
+         "\r\n"
+         "       Total Complex: " +
+         std::to_string(complex) +
+         "\r\n"
+         "Total unspecified MF: " +
+         std::to_string(unspecified) +
+         "\r\n"
+         "      Total examined: " +
+         std::to_string(examined) + "\r\n";
 }
 
 // The summary with its date replaced, so that it compares across days and
@@ -40,8 +48,7 @@ std::string SummaryWithoutDate() {
   std::string text = ReadFile(SummaryFileName);
   const std::size_t end = text.find("\r\n");
   const std::string head = "TSCA DATA RUN ON ";
-  if (end == std::string::npos || text.compare(0, head.size(), head) != 0 ||
-      end == head.size())
+  if (end == std::string::npos || text.compare(0, head.size(), head) != 0 || end == head.size())
     return text;
   return head + "DATE" + text.substr(end);
 }
@@ -69,19 +76,18 @@ TEST(ConversionRunTest, LineKindsAndCounts) {
       {"empty listing", "", Summary(0, 0, 0, 0, 0), 0},
       {"26 first", "\x1a" + entry + "\n", Summary(0, 0, 0, 0, 0), 0},
       {"only line feeds", "\n\n\n\n", Summary(0, 0, 0, 0, 4), 0},
-      {"unspecified with a formula",
-       "RN: 1 IN: a SN: MF: C UV: Unspecified\n", Summary(0, 0, 0, 1, 1), 0},
-      {"polymer that says Unspecified", "RN: 1 MF: (C)x Unspecified UV:\n",
-       Summary(0, 1, 0, 0, 1), 0},
-      {"lower-case unspecified is exported",
-       "RN: 1 IN: a SN: MF: unspecified UV:\n", Summary(1, 0, 0, 0, 1), size + 10},
-      {"MF:( without space is no polymer", "RN: 1 IN: a SN: MF:(C)x UV:\n",
-       Summary(1, 0, 0, 0, 1), size + 2},
+      {"unspecified with a formula", "RN: 1 IN: a SN: MF: C UV: Unspecified\n",
+       Summary(0, 0, 0, 1, 1), 0},
+      {"polymer that says Unspecified", "RN: 1 MF: (C)x Unspecified UV:\n", Summary(0, 1, 0, 0, 1),
+       0},
+      {"lower-case unspecified is exported", "RN: 1 IN: a SN: MF: unspecified UV:\n",
+       Summary(1, 0, 0, 0, 1), size + 10},
+      {"MF:( without space is no polymer", "RN: 1 IN: a SN: MF:(C)x UV:\n", Summary(1, 0, 0, 0, 1),
+       size + 2},
       {"complex", "RN: 1 IN: a SN: MF: C.Na UV:\n", Summary(1, 0, 1, 0, 1), size - 1},
-      {"last line without line feed", entry + "\n" + entry,
-       Summary(2, 0, 0, 0, 2), 2 * size},
-      {"last line cut by 26", entry + "\n" + entry + "\x1a" + entry + "\n",
-       Summary(2, 0, 0, 0, 2), 2 * size},
+      {"last line without line feed", entry + "\n" + entry, Summary(2, 0, 0, 0, 2), 2 * size},
+      {"last line cut by 26", entry + "\n" + entry + "\x1a" + entry + "\n", Summary(2, 0, 0, 0, 2),
+       2 * size},
   };
   for (const auto& c : kCases) {
     ScratchFolder folder;
@@ -125,7 +131,8 @@ TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
   ScratchFolder folder;
   std::string listing;
   for (int i = 0; i < 30; ++i)
-    listing += i % 3 ? "RN: 50-00-0 IN: a SN: MF: (C)x UV:\n" : "RN: 1 IN: b\xe9 SN: MF: C.Na UV:\n";
+    listing +=
+        i % 3 ? "RN: 50-00-0 IN: a SN: MF: (C)x UV:\n" : "RN: 1 IN: b\xe9 SN: MF: C.Na UV:\n";
   WriteFile(InventoryFileName, listing);
   RunOptions options;
   options.kept_report_rows = 4;

@@ -1,6 +1,5 @@
 // The run's file failures and aliases with Windows' own codes and links.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,15 +26,19 @@ TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
     RunOptions options;
     const char* report;
   } kCases[] = {
-      {"library is a folder", [] { fs::create_directory(LibraryFileName); }, {},
+      {"library is a folder",
+       [] { fs::create_directory(LibraryFileName); },
+       {},
        "tsca.hpj: File access denied"},
-      {"summary is a folder", [] { fs::create_directory(SummaryFileName); }, {},
+      {"summary is a folder",
+       [] { fs::create_directory(SummaryFileName); },
+       {},
        "tsca.txt: File access denied"},
-      {"library in a missing folder", [] {},
-       OptionsWritingTo("missing\\tsca.hpj"),
+      {"library in a missing folder", [] {}, OptionsWritingTo("missing\\tsca.hpj"),
        "missing\\tsca.hpj: Invalid filename"},
       {"library a hard link of the listing",
-       [] { CreateHardLinkW(L"tsca.hpj", L"tscainv.dat", nullptr); }, {},
+       [] { CreateHardLinkW(L"tsca.hpj", L"tscainv.dat", nullptr); },
+       {},
        "tsca.hpj: is the listing tscainv.dat itself"},
       {"one file for both outputs", [] {}, OptionsWritingTo("out", ".\\OUT"),
        ".\\OUT: is the library out itself"},

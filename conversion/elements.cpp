@@ -101,7 +101,7 @@ constexpr Element kElements[] = {
     {"Po", 208.9824308, 208.9824308, 209},  // no stable isotope
     {"At", 209.9871479, 209.9871479, 210},  // no stable isotope
     {"Rn", 222.0175782, 222.0175782, 222},  // no stable isotope
-    {"Fr", 223.019736, 223.019736, 223},  // no stable isotope
+    {"Fr", 223.019736, 223.019736, 223},    // no stable isotope
     {"Ra", 226.0254103, 226.0254103, 226},  // no stable isotope
     {"Ac", 227.0277523, 227.0277523, 227},  // no stable isotope
     {"Th", 232.0377, 232.0380558, 232},

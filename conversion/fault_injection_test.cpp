@@ -75,10 +75,10 @@ TEST(FaultInjectionTest, RunFailingAtEachCallReportsItAndLeavesNoSummaryToTrust)
       if (n <= claim) {
         // Stopped before anything was emptied: the earlier outputs stand,
         // and what this run created is gone.
-        EXPECT_EQ(library, earlier_run ? std::optional<std::string>("earlier library")
-                                       : std::nullopt);
-        EXPECT_EQ(summary, earlier_run ? std::optional<std::string>("earlier summary")
-                                       : std::nullopt);
+        EXPECT_EQ(library,
+                  earlier_run ? std::optional<std::string>("earlier library") : std::nullopt);
+        EXPECT_EQ(summary,
+                  earlier_run ? std::optional<std::string>("earlier summary") : std::nullopt);
         continue;
       }
       EXPECT_EQ(summary, "");

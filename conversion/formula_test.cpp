@@ -49,9 +49,8 @@ TEST(FormulaTest, SaltsHaveNoMassesOfTheirOwn) {
 }
 
 TEST(FormulaTest, AnythingElseIsNotUnderstood) {
-  for (const char* formula :
-       {"", ".", "C2H4O2.", ".Na", "c2H4", "Xx2", "C(H3)2", "C2 H4", "C0", "0H2O", "5",
-        "CH2O x", "Unspecified", "C1234567", "(C2H4)x"}) {
+  for (const char* formula : {"", ".", "C2H4O2.", ".Na", "c2H4", "Xx2", "C(H3)2", "C2 H4", "C0",
+                              "0H2O", "5", "CH2O x", "Unspecified", "C1234567", "(C2H4)x"}) {
     EXPECT_FALSE(ReadFormula(formula).understood) << formula;
   }
 }

@@ -13,22 +13,24 @@ namespace {
 // this comment, which brings the smallest one (the empty library, or one
 // block on standard output) past that. Readers drop a comment after the
 // version.
-#define TSCA_LIBRARY_NOTE                                                                  \
-  " $$ The TSCA chemical substance inventory as a JCAMP-DX library, one block per"        \
-  " substance with its CAS name, synonym, molecular formula, registry number and, where"  \
+#define TSCA_LIBRARY_NOTE                                                                   \
+  " $$ The TSCA chemical substance inventory as a JCAMP-DX library, one block per"          \
+  " substance with its CAS name, synonym, molecular formula, registry number and, where"    \
   " the formula gives them, its molecular weight and masses. Every spectrum holds the same" \
   " placeholder peak at m/z 2: the entries identify substances, they are no measurements."
 
 constexpr char kLinkHead[] =
     "##TITLE=TSCA inventory library\r\n"
-    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
+    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
+    "\r\n"
     "##DATA TYPE=LINK\r\n"
     "##BLOCKS=";
 // A library without a block: JSpecView opens no LINK block that links
 // nothing, but a block that holds nothing.
 constexpr std::string_view kEmptyLibrary =
     "##TITLE=TSCA inventory library\r\n"
-    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
+    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
+    "\r\n"
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##END=\r\n";
 // Room for any count; written as zeros, then over with the count.
@@ -39,10 +41,10 @@ constexpr std::string_view kBlockHead =
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##DATA CLASS=PEAK TABLE\r\n";
 // The first block of a library without a LINK block.
-constexpr std::string_view kFirstBlockHead =
-    "\r\n##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE "\r\n"
-    "##DATA TYPE=MASS SPECTRUM\r\n"
-    "##DATA CLASS=PEAK TABLE\r\n";
+constexpr std::string_view kFirstBlockHead = "\r\n##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
+                                             "\r\n"
+                                             "##DATA TYPE=MASS SPECTRUM\r\n"
+                                             "##DATA CLASS=PEAK TABLE\r\n";
 constexpr std::string_view kBlockOrigin =
     "##ORIGIN=TSCA chemical substance inventory\r\n"
     "##OWNER=PUBLIC DOMAIN\r\n"

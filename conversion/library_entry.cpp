@@ -31,14 +31,12 @@ constexpr std::string_view kEndRecord = "##END=\r\n";
 
 }  // namespace
 
-std::string_view Substring(std::string_view text, std::int64_t start,
-                           std::int64_t count) {
+std::string_view Substring(std::string_view text, std::int64_t start, std::int64_t count) {
   const auto size = static_cast<std::int64_t>(text.size());
   if (start < 1) start = 1;
   if (text.empty() || start > size || count < 0) return {};
   if (count > size - start + 1) count = size - start + 1;
-  return text.substr(static_cast<std::size_t>(start - 1),
-                     static_cast<std::size_t>(count));
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
 std::string_view Trim(std::string_view text) {
@@ -69,9 +67,12 @@ LineLabels ScanLabels(std::string_view line) {
     const char second = text[at - 1];
     std::int64_t* label = nullptr;
     if (second == 'N') {
-      if (first == 'R') label = &labels.rn;
-      else if (first == 'I') label = &labels.in;
-      else if (first == 'S') label = &labels.sn;
+      if (first == 'R')
+        label = &labels.rn;
+      else if (first == 'I')
+        label = &labels.in;
+      else if (first == 'S')
+        label = &labels.sn;
     } else if (first == 'U' && second == 'V') {
       label = &labels.uv;
     } else if (first == 'M' && second == 'F') {
@@ -102,18 +103,20 @@ LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels
   return entry;
 }
 
-ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library,
-                                bool end_records) {
+ExportResult ExportLibraryEntry(std::string_view line, OutputFile& library, bool end_records) {
   return WriteLibraryEntry(PrepareLibraryEntry(line, ScanLabels(line)), library, end_records);
 }
 
-ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library,
-                               bool end_records) {
+ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library, bool end_records) {
   if (entry.result == ExportResult::NotExported) return entry.result;
-  const std::string_view parts[] = {
-      kEntryHead,    entry.name,     kBeforeFormula,
-      entry.formula, kBeforeRegistryNumber, entry.registry_number,
-      kEntryTail,    end_records ? kEndRecord : std::string_view()};
+  const std::string_view parts[] = {kEntryHead,
+                                    entry.name,
+                                    kBeforeFormula,
+                                    entry.formula,
+                                    kBeforeRegistryNumber,
+                                    entry.registry_number,
+                                    kEntryTail,
+                                    end_records ? kEndRecord : std::string_view()};
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
   // Nearly always the entry fits the buffer's room: copy it there at once

@@ -21,8 +21,7 @@ enum class ExportResult { NotExported, Exported, ExportedComplex };
 // The characters `start` to `start + count - 1` (1-based) of `text`. A start
 // below 1 is raised to 1 without changing `count`; a start past the end or a
 // negative count gives the empty string; a count past the end is cut there.
-std::string_view Substring(std::string_view text, std::int64_t start,
-                           std::int64_t count);
+std::string_view Substring(std::string_view text, std::int64_t start, std::int64_t count);
 
 // `text` without leading and trailing characters of code 32 or less.
 std::string_view Trim(std::string_view text);
@@ -58,8 +57,7 @@ LibraryEntry PrepareLibraryEntry(std::string_view line, const LineLabels& labels
 // Writes the sixteen-line entry for `entry` to `library`, or nothing when it
 // is NotExported, and gives its result. With `end_records` an "##END=" line
 // follows the data line. Throws IoFailure when a write fails.
-ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library,
-                               bool end_records);
+ExportResult WriteLibraryEntry(const LibraryEntry& entry, OutputFile& library, bool end_records);
 
 // Writes the sixteen-line entry for `line` to `library`, or nothing when the
 // formula is blank, and says which. With `end_records` an "##END=" line

@@ -23,11 +23,10 @@ TEST(TextOperationsTest, Substring) {
     std::int64_t count;
     const char* expected;
   } kCases[] = {
-      {"abcdef", 2, 3, "bcd"},  {"abcdef", 1, 6, "abcdef"},
-      {"abcdef", 0, 2, "ab"},   {"abcdef", -5, 2, "ab"},
-      {"abcdef", 6, 1, "f"},    {"abcdef", 7, 1, ""},
-      {"abcdef", 3, 0, ""},     {"abcdef", 3, -1, ""},
-      {"abcdef", 4, 100, "def"}, {"", 1, 5, ""},
+      {"abcdef", 2, 3, "bcd"}, {"abcdef", 1, 6, "abcdef"}, {"abcdef", 0, 2, "ab"},
+      {"abcdef", -5, 2, "ab"}, {"abcdef", 6, 1, "f"},      {"abcdef", 7, 1, ""},
+      {"abcdef", 3, 0, ""},    {"abcdef", 3, -1, ""},      {"abcdef", 4, 100, "def"},
+      {"", 1, 5, ""},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(Substring(c.text, c.start, c.count), c.expected)
@@ -52,40 +51,31 @@ TEST(LibraryEntryTest, FieldsAndResults) {
     const char* formula;
     ExportResult result;
   } kCases[] = {
-      {"well formed", "RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1",
-       "50-00-0 ", "Formaldehyde ", "CH2O ", R::Exported},
-      {"two spaces after MF:", "RN: 1 IN: a SN: MF:  CH2O UV:", "1 ", "a ",
-       " CH2O ", R::Exported},
+      {"well formed", "RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1", "50-00-0 ",
+       "Formaldehyde ", "CH2O ", R::Exported},
+      {"two spaces after MF:", "RN: 1 IN: a SN: MF:  CH2O UV:", "1 ", "a ", " CH2O ", R::Exported},
       {"no UV:", "RN: 1 IN: a SN: MF: CH2O", "1 ", "a ", "", R::NotExported},
-      {"no MF: but UV:", "RN: 1 IN: a SN: b UV: 2", "1 ", "a ",
-       " 1 IN: a SN: b ", R::Exported},
+      {"no MF: but UV:", "RN: 1 IN: a SN: b UV: 2", "1 ", "a ", " 1 IN: a SN: b ", R::Exported},
       {"no MF:, UV: at 4", "RN:UV: x", "", "", "", R::NotExported},
       {"no MF:, UV: at 5", "RN: UV: x", "", "", " ", R::NotExported},
-      {"no MF:, dotted text before UV:", "RN: 1.5 IN: a SN: UV:", "1.5 ", "a ",
-       " 1", R::ExportedComplex},
+      {"no MF:, dotted text before UV:", "RN: 1.5 IN: a SN: UV:", "1.5 ", "a ", " 1",
+       R::ExportedComplex},
       {"no IN:", "RN: 1 SN: x MF: C UV:", "", " 1 ", "C ", R::Exported},
-      {"formula of spaces", "RN: 1 IN: a SN: MF:     UV:", "1 ", "a ", "    ",
-       R::NotExported},
-      {"two dots", "RN: 1 IN: a SN: MF: C2H4O2.Na.H2O UV:", "1 ", "a ",
-       "C2H4O2", R::ExportedComplex},
-      {"only a dot", "RN: 1 IN: a SN: MF: . UV:", "1 ", "a ", "",
+      {"formula of spaces", "RN: 1 IN: a SN: MF:     UV:", "1 ", "a ", "    ", R::NotExported},
+      {"two dots", "RN: 1 IN: a SN: MF: C2H4O2.Na.H2O UV:", "1 ", "a ", "C2H4O2",
        R::ExportedComplex},
-      {"spaces and a dot", "RN: 1 IN: a SN: MF:   . UV:", "1 ", "a ", "  ",
-       R::ExportedComplex},
-      {"parenthesis inside", "RN: 1 IN: a SN: MF: C(O)2 UV:", "1 ", "a ",
-       "C(O)2 ", R::Exported},
-      {"no space after label", "RN:50-00-0 IN:Formal SN: MF:CH2O UV:",
-       "0-00-0 ", "ormal ", "H2O ", R::Exported},
-      {"IN: before RN:", "IN: a RN: 1 SN: MF: C UV:", "", "a RN: 1 ", "C ",
+      {"only a dot", "RN: 1 IN: a SN: MF: . UV:", "1 ", "a ", "", R::ExportedComplex},
+      {"spaces and a dot", "RN: 1 IN: a SN: MF:   . UV:", "1 ", "a ", "  ", R::ExportedComplex},
+      {"parenthesis inside", "RN: 1 IN: a SN: MF: C(O)2 UV:", "1 ", "a ", "C(O)2 ", R::Exported},
+      {"no space after label", "RN:50-00-0 IN:Formal SN: MF:CH2O UV:", "0-00-0 ", "ormal ", "H2O ",
        R::Exported},
-      {"name holding SN:", "RN: 1 IN: aSN:b SN: MF: C UV:", "1 ", "a", "C ",
-       R::Exported},
-      {"UV: before MF:", "RN: 1 IN: a SN: UV: MF: C", "1 ", "a ", "",
-       R::NotExported},
+      {"IN: before RN:", "IN: a RN: 1 SN: MF: C UV:", "", "a RN: 1 ", "C ", R::Exported},
+      {"name holding SN:", "RN: 1 IN: aSN:b SN: MF: C UV:", "1 ", "a", "C ", R::Exported},
+      {"UV: before MF:", "RN: 1 IN: a SN: UV: MF: C", "1 ", "a ", "", R::NotExported},
       {"no IN: and no SN:", "RN: 1 MF: C UV:", "", "", "C ", R::Exported},
       {"blank line", "", "", "", "", R::NotExported},
-      {"second labels ignored", "RN: 1 IN: a SN: MF: C UV: MF: D UV:", "1 ",
-       "a ", "C ", R::Exported},
+      {"second labels ignored", "RN: 1 IN: a SN: MF: C UV: MF: D UV:", "1 ", "a ", "C ",
+       R::Exported},
   };
   for (const auto& c : kCases) {
     const LibraryEntry entry = PrepareLibraryEntry(c.line, ScanLabels(c.line));
@@ -103,9 +93,19 @@ TEST(LibraryEntryTest, ScanFindsFirstLabelsAndPolymers) {
       "RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1",
       "IN: a RN: 1 UV: MF: C SN: RN: 2 IN: b",
       "::RN:IN:SN:MF:UV:",
-      "RN:", "N:", ":", "", "MF: (C2H4)x", "MF:(C)x MF: (C)", "MF: ", "MF: x(",
+      "RN:",
+      "N:",
+      ":",
+      "",
+      "MF: (C2H4)x",
+      "MF:(C)x MF: (C)",
+      "MF: ",
+      "MF: x(",
       "(1:1) SN:SN: MF: C.Na UV:UV:",
-      "MF: Unspecified UV:", "Unspecifie", "UUnspecified", "xx Unspecified",
+      "MF: Unspecified UV:",
+      "Unspecifie",
+      "UUnspecified",
+      "xx Unspecified",
       "RN: 1 IN: a long enough name to fill blocks SN: MF: C UV: Unspecified",
       "RN: 1 IN: a long enough name to fill blocks SN: MF: C UV: UV: MF: (C)",
   };
@@ -149,12 +149,10 @@ std::string Export(const char* line, bool end_records, ExportResult* result) {
 
 TEST(LibraryEntryTest, WritesTheSixteenLines) {
   ExportResult result;
-  EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1", false,
-                   &result),
+  EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1", false, &result),
             kFormaldehydeEntry);
   EXPECT_EQ(result, ExportResult::Exported);
-  EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:", true,
-                   &result),
+  EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:", true, &result),
             std::string(kFormaldehydeEntry) + "##END=\r\n");
   EXPECT_EQ(Export("RN: 1 IN: a SN: MF:  UV:", true, &result), "");
   EXPECT_EQ(result, ExportResult::NotExported);

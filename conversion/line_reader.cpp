@@ -33,8 +33,7 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_
       if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
     }
-    if (data[clean] == kCarriageReturn && clean + 1 < data.size() &&
-        data[clean + 1] == kLineFeed) {
+    if (data[clean] == kCarriageReturn && clean + 1 < data.size() && data[clean + 1] == kLineFeed) {
       inventory.Consume(clean + 2);
       if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
@@ -52,8 +51,7 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_
   };
   scratch.assign(data.data(), clean);
   inventory.Consume(clean);
-  for (data = inventory.Available(); !data.empty();
-       data = inventory.Available()) {
+  for (data = inventory.Available(); !data.empty(); data = inventory.Available()) {
     const std::size_t kept = byte_scan::FindUnprintable(data.data(), data.size());
     scratch.append(data.data(), kept);
     if (kept > 0 && carriage_return) {

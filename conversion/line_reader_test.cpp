@@ -15,14 +15,12 @@ using testing::WriteFile;
 
 // Every line the reader delivers for `bytes`, read through a buffer of
 // `buffer_size` bytes so that lines also cross refills.
-std::vector<std::string> ReadAll(const std::string& bytes,
-                                 std::size_t buffer_size) {
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t buffer_size) {
   WriteFile("listing", bytes);
   InputFile file("listing", buffer_size);
   std::vector<std::string> lines;
   std::string scratch;
-  while (InventoryHasMoreData(file))
-    lines.emplace_back(ReadInventoryLine(file, scratch));
+  while (InventoryHasMoreData(file)) lines.emplace_back(ReadInventoryLine(file, scratch));
   file.Close();
   return lines;
 }
@@ -45,16 +43,24 @@ TEST(LineReaderTest, SplitsAndCleansLines) {
       {"blank lines", "\n\n\r\n", {"", "", ""}},
       {"no final line feed", "a\nlast", {"a", "last"}},
       {"only dropped bytes before the end", "a\n\r\t", {"a", ""}},
-      {"26 at the start", "\x1a" "a\nb\n", {}},
-      {"26 at a line start", "a\n\x1a" "b\n", {"a"}},
-      {"26 in the middle", "a\nbc\x1a" "de\nf\n", {"a", "bc"}},
+      {"26 at the start",
+       "\x1a"
+       "a\nb\n",
+       {}},
+      {"26 at a line start",
+       "a\n\x1a"
+       "b\n",
+       {"a"}},
+      {"26 in the middle",
+       "a\nbc\x1a"
+       "de\nf\n",
+       {"a", "bc"}},
       {"CR before 26", "ab\r\x1a", {"ab"}},
   };
   for (const std::size_t buffer_size : {std::size_t{1}, std::size_t{3}, std::size_t{102400}}) {
     for (const auto& c : kCases) {
       ScratchFolder folder;
-      EXPECT_EQ(ReadAll(c.bytes, buffer_size), c.lines)
-          << c.what << ", buffer " << buffer_size;
+      EXPECT_EQ(ReadAll(c.bytes, buffer_size), c.lines) << c.what << ", buffer " << buffer_size;
     }
   }
 }
@@ -64,9 +70,8 @@ TEST(LineReaderTest, CountsTheDroppedBytes) {
     std::string bytes;
     std::size_t dropped;
   } kCases[] = {
-      {"plain\n", 0},         {"CR LF end\r\n", 0},   {"lone\rCR\n", 1},
-      {"two CRs\r\r\n", 1}, {"Caf\xc3\xa9\n", 2}, {"tab\there\n", 1},
-      {"CR at the end\r", 1}, {"CR before 26\r\x1a", 1},
+      {"plain\n", 0},       {"CR LF end\r\n", 0}, {"lone\rCR\n", 1},      {"two CRs\r\r\n", 1},
+      {"Caf\xc3\xa9\n", 2}, {"tab\there\n", 1},   {"CR at the end\r", 1}, {"CR before 26\r\x1a", 1},
   };
   for (const auto& c : kCases) {
     // Through every buffer size, so that a CR and its LF fall apart too.

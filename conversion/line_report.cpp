@@ -28,8 +28,8 @@ bool WrongCheckDigit(std::string_view registry_number) {
       !AllDigits(number.substr(0, first)) || !AllDigits(number.substr(first + 1, 2)) ||
       !AllDigits(number.substr(first + 4)))
     return false;
-  const std::string digits = std::string(number.substr(0, first)) +
-                             std::string(number.substr(first + 1, 2));
+  const std::string digits =
+      std::string(number.substr(0, first)) + std::string(number.substr(first + 1, 2));
   int sum = 0;
   for (std::size_t i = 0; i < digits.size(); ++i)
     sum += static_cast<int>(digits.size() - i) * (digits[i] - '0');
@@ -70,8 +70,9 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
   }
   if (!file_ && rows_to_keep_ == 0) return;
   const std::string line_number = std::to_string(number);
-  const std::string_view row[] = {line_number, "\t", reasons, "\t", Trim(entry.registry_number),
-                                  "\t", Trim(entry.name), "\t", listed, "\n"};
+  const std::string_view row[] = {
+      line_number,      "\t", reasons, "\t", Trim(entry.registry_number), "\t",
+      Trim(entry.name), "\t", listed,  "\n"};
   if (file_)
     for (std::string_view part : row) file_->Write(part);
   if (rows_to_keep_ > 0) {

@@ -63,16 +63,22 @@ inline constexpr ExportedLineReason kFormulaCut{"formula cut", "formula_cut",
                                                 &ReasonCounts::formula_cut};
 inline constexpr ExportedLineReason kFormulaNotUnderstood{
     "formula not understood", "formula_not_understood", &ReasonCounts::formula_not_understood};
-inline constexpr ExportedLineReason kNoMolecularWeight{
-    "no molecular weight", "no_molecular_weight", &ReasonCounts::no_molecular_weight};
+inline constexpr ExportedLineReason kNoMolecularWeight{"no molecular weight", "no_molecular_weight",
+                                                       &ReasonCounts::no_molecular_weight};
 inline constexpr ExportedLineReason kRegistryNumberCheckDigit{
     "registry number check digit", "registry_number_check_digit",
     &ReasonCounts::registry_number_check_digit};
 
 // All of them, in the order a row names them.
 inline constexpr ExportedLineReason kExportedLineReasons[] = {
-    kEmptyName,  kEmptyRegistryNumber,  kEmptyFormula,      kBytesDropped,
-    kCommentMark, kFormulaCut, kFormulaNotUnderstood, kNoMolecularWeight,
+    kEmptyName,
+    kEmptyRegistryNumber,
+    kEmptyFormula,
+    kBytesDropped,
+    kCommentMark,
+    kFormulaCut,
+    kFormulaNotUnderstood,
+    kNoMolecularWeight,
     kRegistryNumberCheckDigit,
 };
 
@@ -91,8 +97,7 @@ class LineReport {
   // counted). `masses` says whether the library writes masses, which only
   // then can be missing. The first `kept_rows` rows are also appended to
   // `kept`, without the header, file or not. Throws IoFailure.
-  LineReport(OutputFile* file, bool masses, std::size_t kept_rows = 0,
-             std::string* kept = nullptr);
+  LineReport(OutputFile* file, bool masses, std::size_t kept_rows = 0, std::string* kept = nullptr);
 
   // Line `number` (1-based) with its fields `entry`, cut out of `line` whose
   // labels are `labels`: `not_exported` is the reason it was not exported,

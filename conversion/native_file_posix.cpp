@@ -22,9 +22,12 @@ FileInfo InfoOf(const struct stat& status) {
   FileInfo info;
   info.identity = {static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino), !S_ISCHR(status.st_mode)};
-  if (S_ISREG(status.st_mode)) info.kind = FileKind::kRegular;
-  else if (S_ISCHR(status.st_mode)) info.kind = FileKind::kDevice;
-  else info.kind = FileKind::kPipe;
+  if (S_ISREG(status.st_mode))
+    info.kind = FileKind::kRegular;
+  else if (S_ISCHR(status.st_mode))
+    info.kind = FileKind::kDevice;
+  else
+    info.kind = FileKind::kPipe;
   return info;
 }
 
@@ -122,8 +125,10 @@ int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* 
   *written = 0;
   while (*written < size) {
     const ssize_t put = ::write(Fd(file), bytes + *written, size - *written);
-    if (put >= 0) *written += static_cast<std::size_t>(put);
-    else if (errno != EINTR) return errno;
+    if (put >= 0)
+      *written += static_cast<std::size_t>(put);
+    else if (errno != EINTR)
+      return errno;
   }
   return 0;
 }
@@ -172,8 +177,9 @@ int SyncFile(NativeFile file) {
 
 int SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   int fd = -1;
   if (int error = Open(folder, O_RDONLY | O_DIRECTORY, &fd)) return error;
   int error = SyncFile(fd);

@@ -1,11 +1,8 @@
-#include "conversion/text_file.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +14,7 @@
 
 #include "conversion/io_failure.h"
 #include "conversion/test_support.h"
+#include "conversion/text_file.h"
 
 namespace tsca {
 namespace {
@@ -42,12 +40,18 @@ TEST(NativeFileTest, MessageIsChosenByCondition) {
     int code;
     const char* message;
   } kCases[] = {
-      {ENOENT, "File not found"},      {ENOTDIR, "Invalid filename"},
-      {ENAMETOOLONG, "Invalid filename"}, {EMFILE, "Too many open files"},
-      {ENFILE, "Too many open files"}, {EACCES, "File access denied"},
-      {EPERM, "File access denied"},   {EROFS, "File access denied"},
-      {ENOSPC, "I/O error 28"},        {EISDIR, "I/O error 21"},
-      {EIO, "I/O error 5"},            {ELOOP, "I/O error 40"},
+      {ENOENT, "File not found"},
+      {ENOTDIR, "Invalid filename"},
+      {ENAMETOOLONG, "Invalid filename"},
+      {EMFILE, "Too many open files"},
+      {ENFILE, "Too many open files"},
+      {EACCES, "File access denied"},
+      {EPERM, "File access denied"},
+      {EROFS, "File access denied"},
+      {ENOSPC, "I/O error 28"},
+      {EISDIR, "I/O error 21"},
+      {EIO, "I/O error 5"},
+      {ELOOP, "I/O error 40"},
   };
   for (const auto& c : kCases) {
     IoFailure failure(c.code, "some/path");
@@ -81,10 +85,13 @@ TEST(NativeFileTest, ClosedStandardStreamsStayClosedByAnyName) {
       };
       if ((closed & 1) && !refused([] { InputFile(StandardInputFile(), "standard input", 128); }))
         return 13;
-      if ((closed & 2) && !refused([] { OutputFile(StandardOutputFile(), "standard output", 128); }))
+      if ((closed & 2) &&
+          !refused([] { OutputFile(StandardOutputFile(), "standard output", 128); }))
         return 14;
       for (int fd = 0; fd <= 2; ++fd) {
-        const std::string names[] = {fd == 0 ? "/dev/stdin" : fd == 1 ? "/dev/stdout" : "/dev/stderr",
+        const std::string names[] = {fd == 0   ? "/dev/stdin"
+                                     : fd == 1 ? "/dev/stdout"
+                                               : "/dev/stderr",
                                      "/dev/fd/" + std::to_string(fd),
                                      "/proc/self/fd/" + std::to_string(fd)};
         for (const std::string& name : names) {

@@ -95,8 +95,7 @@ int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* 
 int WriteAt(NativeFile file, std::uint64_t offset, const char* bytes, std::size_t size) {
   while (size > 0) {
     const int part = static_cast<int>(std::min(size, kMostPerCall));
-    const int result =
-        tsca_store_write_at(Handle(file), static_cast<double>(offset), bytes, part);
+    const int result = tsca_store_write_at(Handle(file), static_cast<double>(offset), bytes, part);
     if (result < 0) return ErrorOf(result);
     bytes += part;
     size -= static_cast<std::size_t>(part);

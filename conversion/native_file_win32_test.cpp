@@ -1,12 +1,11 @@
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "conversion/io_failure.h"
-#include "conversion/text_file.h"
 #include "conversion/test_support.h"
+#include "conversion/text_file.h"
 
 namespace tsca {
 namespace {
@@ -44,8 +43,10 @@ TEST(TextFileTest, OpeningFailuresCarryTheWindowsCode) {
   };
   for (const auto& c : kCases) {
     try {
-      if (c.output) OutputFile(c.path, 128);
-      else InputFile(c.path, 128);
+      if (c.output)
+        OutputFile(c.path, 128);
+      else
+        InputFile(c.path, 128);
       ADD_FAILURE() << c.path << ": opened";
     } catch (const IoFailure& failure) {
       EXPECT_EQ(failure.code(), c.code) << c.path;

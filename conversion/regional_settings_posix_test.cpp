@@ -27,16 +27,16 @@ TEST(RegionalSettingsTest, FollowsTheLocale) {
       {"th_TH.UTF-8", "05/01/2570"},
       {"or_IN", "\u0B6B-\u0B67-\u0B68\u0B6D"},
       {"fa_IR", "\u06F2\u06F7/\u06F0\u06F1/\u06F0\u06F5"},
-      {"my_MM", "\u1042\u1040\u1042\u1047 \u1007\u1014\u103A \u1040\u1045 "
-                "\u1021\u1004\u103A\u1039\u1002\u102B"},
+      {"my_MM",
+       "\u1042\u1040\u1042\u1047 \u1007\u1014\u103A \u1040\u1045 "
+       "\u1021\u1004\u103A\u1039\u1002\u102B"},
       {"lzh_TW", "\u5EFF\u5EFF\u4E03\u5E74\u4E00\u6708\u4E94\u65E5"},
       {"ja_JP.UTF-8", "2027\u5E7401\u670805\u65E5"},
   };
   for (const auto& c : kCases) {
     std::optional<RegionalSettings> settings = RegionalSettingsOf(c.locale);
     ASSERT_TRUE(settings) << c.locale << " is not installed";
-    EXPECT_EQ(RegionalShortDate(*settings, kJan5th2027), c.expected)
-        << c.locale;
+    EXPECT_EQ(RegionalShortDate(*settings, kJan5th2027), c.expected) << c.locale;
   }
 }
 

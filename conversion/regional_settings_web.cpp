@@ -9,8 +9,7 @@
 extern "C" {
 // Writes the short date of `date` in `locale` (empty: the browser's own) as
 // UTF-8 into `text`; returns its length, or -1 when the browser writes none.
-int tsca_intl_short_date(const char* locale, int year, int month, int day, char* text,
-                         int size);
+int tsca_intl_short_date(const char* locale, int year, int month, int day, char* text, int size);
 // Whether the browser has a locale of that name.
 int tsca_intl_has_locale(const char* locale);
 // The local date now: year, month (1 to 12), day and weekday (0 Sunday).
@@ -22,8 +21,8 @@ namespace {
 
 std::optional<std::string> IntlShortDate(const std::string& locale, const CalendarDate& date) {
   char text[256];
-  const int size = tsca_intl_short_date(locale.c_str(), date.year, date.month, date.day, text,
-                                        sizeof text);
+  const int size =
+      tsca_intl_short_date(locale.c_str(), date.year, date.month, date.day, text, sizeof text);
   if (size < 0) return std::nullopt;
   return std::string(text, static_cast<std::size_t>(size));
 }

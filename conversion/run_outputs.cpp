@@ -9,9 +9,12 @@ namespace {
 
 const char* RoleName(RunOutputs::Role role) {
   switch (role) {
-    case RunOutputs::Role::kLibrary: return "library";
-    case RunOutputs::Role::kSummary: return "summary";
-    case RunOutputs::Role::kReport: return "report";
+    case RunOutputs::Role::kLibrary:
+      return "library";
+    case RunOutputs::Role::kSummary:
+      return "summary";
+    case RunOutputs::Role::kReport:
+      return "report";
   }
   return "output";
 }
@@ -101,8 +104,8 @@ void RunOutputs::RefuseAliases(const InputFile& listing) const {
   for (std::size_t i = 0; i < outputs_.size(); ++i)
     for (std::size_t j = i + 1; j < outputs_.size(); ++j)
       if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
-        throw IoFailure(outputs_[j].file->name() + ": is the " + RoleName(outputs_[i].role) +
-                        " " + outputs_[i].file->name() + " itself");
+        throw IoFailure(outputs_[j].file->name() + ": is the " + RoleName(outputs_[i].role) + " " +
+                        outputs_[i].file->name() + " itself");
 }
 
 // Pipes, terminals and /dev/null are not emptied, and files the run only

@@ -69,7 +69,7 @@ class RunOutputs {
     bool standard_output;
     bool emptied = false;
     // Another run holds it locked: whoever created it, it is theirs now, never
-  // to be removed by this one.
+    // to be removed by this one.
     bool held_elsewhere = false;
   };
 

@@ -14,9 +14,8 @@ std::string Number(int value, int width) {
 
 }  // namespace
 
-std::string FormatShortDate(std::string_view pattern,
-                            std::string_view separator, const DateNames& names,
-                            const CalendarDate& date) {
+std::string FormatShortDate(std::string_view pattern, std::string_view separator,
+                            const DateNames& names, const CalendarDate& date) {
   std::string out;
   std::size_t i = 0;
   while (i < pattern.size()) {
@@ -45,15 +44,23 @@ std::string FormatShortDate(std::string_view pattern,
     i += run;
     // Runs longer than the language names take the longest form of their item.
     if (letter == 'd') {
-      if (run == 1) out += std::to_string(date.day);
-      else if (run == 2) out += Number(date.day, 2);
-      else if (run == 3) out += names.short_days[date.weekday];
-      else out += names.long_days[date.weekday];
+      if (run == 1)
+        out += std::to_string(date.day);
+      else if (run == 2)
+        out += Number(date.day, 2);
+      else if (run == 3)
+        out += names.short_days[date.weekday];
+      else
+        out += names.long_days[date.weekday];
     } else if (letter == 'm') {
-      if (run == 1) out += std::to_string(date.month);
-      else if (run == 2) out += Number(date.month, 2);
-      else if (run == 3) out += names.short_months[date.month - 1];
-      else out += names.long_months[date.month - 1];
+      if (run == 1)
+        out += std::to_string(date.month);
+      else if (run == 2)
+        out += Number(date.month, 2);
+      else if (run == 3)
+        out += names.short_months[date.month - 1];
+      else
+        out += names.long_months[date.month - 1];
     } else {
       out += run <= 2 ? Number(date.year % 100, 2) : Number(date.year, 4);
     }

@@ -35,9 +35,8 @@ inline constexpr char kFallbackDatePattern[] = "m/d/yy";
 inline constexpr char kFallbackDateSeparator[] = "/";
 
 // Formats `date` by `pattern`.
-std::string FormatShortDate(std::string_view pattern,
-                            std::string_view separator, const DateNames& names,
-                            const CalendarDate& date);
+std::string FormatShortDate(std::string_view pattern, std::string_view separator,
+                            const DateNames& names, const CalendarDate& date);
 
 }  // namespace tsca
 

@@ -12,12 +12,10 @@ constexpr CalendarDate kDec25th1999 = {1999, 12, 25, 6};
 
 DateNames EnglishNames() {
   return {{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
-          {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-           "Saturday"},
-          {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
-           "Nov", "Dec"},
-          {"January", "February", "March", "April", "May", "June", "July",
-           "August", "September", "October", "November", "December"}};
+          {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+          {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+          {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+           "October", "November", "December"}};
 }
 
 TEST(ShortDateTest, PatternItems) {
@@ -46,8 +44,7 @@ TEST(ShortDateTest, PatternItems) {
   };
   const DateNames names = EnglishNames();
   for (const auto& c : kCases)
-    EXPECT_EQ(FormatShortDate(c.pattern, c.separator, names, c.date), c.expected)
-        << c.pattern;
+    EXPECT_EQ(FormatShortDate(c.pattern, c.separator, names, c.date), c.expected) << c.pattern;
 }
 
 TEST(ShortDateTest, FallbackStandsInWhereThePlatformWritesNone) {

@@ -25,8 +25,7 @@ FileInfo QueryInfo(NativeFile file, const std::string& name) {
 
 }  // namespace
 
-InputFile::InputFile(NativeFile file, bool owns_file, std::string name,
-                     std::size_t buffer_size)
+InputFile::InputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size)
     : file_(file),
       owns_file_(owns_file),
       name_(std::move(name)),
@@ -65,8 +64,7 @@ void InputFile::Close() {
   if (owns_file_ && file != kNoFile) Check(CloseNative(file), name_);
 }
 
-OutputFile::OutputFile(NativeFile file, bool owns_file, std::string name,
-                       std::size_t buffer_size)
+OutputFile::OutputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size)
     : file_(file),
       owns_file_(owns_file),
       name_(std::move(name)),

@@ -1,12 +1,10 @@
-#include "conversion/wide_text.h"
-
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "conversion/io_failure.h"
 #include "conversion/test_support.h"
 #include "conversion/text_file.h"
+#include "conversion/wide_text.h"
 
 namespace tsca {
 namespace {

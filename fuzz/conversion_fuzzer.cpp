@@ -90,8 +90,10 @@ SimpleFormula SimpleMasses(const std::string& listed) {
   SimpleFormula result;
   std::vector<std::string> parts(1);
   for (char c : listed) {
-    if (c == '.') parts.emplace_back();
-    else parts.back() += c;
+    if (c == '.')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   bool water_only = true;
   double average = 0, exact = 0;
@@ -146,11 +148,12 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
   title = title.empty() ? "unnamed substance" : Uncommented(title);
   return "##TITLE=" + title +
          "\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
-         "##BLOCK_ID=" + std::to_string(number) +
+         "##BLOCK_ID=" +
+         std::to_string(number) +
          "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n"
-         "##CAS NAME=" + Uncommented(n) + (s.empty() ? "" : "\r\n##NAMES=" + Uncommented(s)) +
-         "\r\n##MOLFORM=" + Uncommented(f) +
-         (cut ? "\r\n##$TSCA MOLFORM=" + Uncommented(l) : "") +
+         "##CAS NAME=" +
+         Uncommented(n) + (s.empty() ? "" : "\r\n##NAMES=" + Uncommented(s)) +
+         "\r\n##MOLFORM=" + Uncommented(f) + (cut ? "\r\n##$TSCA MOLFORM=" + Uncommented(l) : "") +
          "\r\n##CAS REGISTRY NO=" + Uncommented(r) + SimpleMasses(l).labels +
          "\r\n##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
@@ -159,8 +162,7 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
 void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
                const std::string& name, const std::string& listed) {
   expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" +
-                     SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\t" + SimpleTrim(listed) +
-                     "\n";
+                     SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\t" + SimpleTrim(listed) + "\n";
 }
 
 // A CAS number, N...N-NN-N, whose last digit is not the weighted sum of
@@ -170,9 +172,12 @@ bool SimpleWrongCheckDigit(const std::string& rn) {
   std::string digits;
   int hyphens = 0;
   for (char c : number) {
-    if (c == '-') ++hyphens;
-    else if (c >= '0' && c <= '9') digits += c;
-    else return false;
+    if (c == '-')
+      ++hyphens;
+    else if (c >= '0' && c <= '9')
+      digits += c;
+    else
+      return false;
   }
   const std::size_t size = number.size();
   if (hyphens != 2 || size < 6 || number[size - 2] != '-' || number[size - 5] != '-' ||
@@ -191,8 +196,10 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     std::string line;
     std::size_t dropped = 0;
     while (i < size && data[i] != 26 && data[i] != 10) {
-      if (data[i] >= 32 && data[i] <= 126) line += static_cast<char>(data[i]);
-      else ++dropped;
+      if (data[i] >= 32 && data[i] <= 126)
+        line += static_cast<char>(data[i]);
+      else
+        ++dropped;
       ++i;
     }
     if (i < size && data[i] == 10) {
@@ -256,9 +263,8 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     expected.library +=
         "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
         "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
-        "##NAMES=\r\n##CAS NAME=" + name +
-        "\r\n##MOLFORM=" + formula +
-        "\r\n##CAS REGISTRY NO=" + registry_number +
+        "##NAMES=\r\n##CAS NAME=" +
+        name + "\r\n##MOLFORM=" + formula + "\r\n##CAS REGISTRY NO=" + registry_number +
         "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
         "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
         "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
@@ -269,9 +275,11 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     char count[32];
     std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
     expected.library = expected.tally.exported == 0
-        ? "##TITLE=TSCA inventory library\r\n" + version + "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n"
-        : "##TITLE=TSCA inventory library\r\n" + version + "##DATA TYPE=LINK\r\n##BLOCKS=" +
-              std::string(count) + "\r\n" + expected.library + "##END=\r\n";
+                           ? "##TITLE=TSCA inventory library\r\n" + version +
+                                 "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n"
+                           : "##TITLE=TSCA inventory library\r\n" + version +
+                                 "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
+                                 expected.library + "##END=\r\n";
   }
   return expected;
 }
@@ -352,9 +360,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = SimpleConversion(data, size, chosen);
   Check(written == expected.library, "library equals the simple converter's");
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
-            t.unspecified == expected.tally.unspecified &&
-            t.exported == expected.tally.exported && t.complex == expected.tally.complex &&
-            t.no_formula == expected.tally.no_formula && t.labelled == expected.tally.labelled,
+            t.unspecified == expected.tally.unspecified && t.exported == expected.tally.exported &&
+            t.complex == expected.tally.complex && t.no_formula == expected.tally.no_formula &&
+            t.labelled == expected.tally.labelled,
         "counts equal the simple converter's");
   if (chosen.report) Check(ReadBack(report) == expected.report, "report equals the simple one");
   std::size_t kept_end = expected.report.find('\n') + 1;

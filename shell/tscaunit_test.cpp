@@ -1,5 +1,7 @@
 // The main window's behaviour under Qt's offscreen platform, with the real
 // conversion in scratch folders and the real event loop.
+#include "shell/tscaunit.h"
+
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <new>
 
-#include "shell/tscaunit.h"
 #include "shell/vcl/application.h"
 #include "shell/vcl/qt/native_qt.h"
 
@@ -106,8 +107,7 @@ class TForm1Test : public QObject {
     vcl::TApplication application(program_path);
     application.CreateForm(Form1);
     QCOMPARE(application.Run(), 0);
-    QCOMPARE(QDir(".").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(QDir(".").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
   }
 
   void FailureShowsOneBoxAndNeverRunsAgain() {
@@ -178,12 +178,18 @@ class TForm1Test : public QObject {
   void ApplicationTitle_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Windows folder") << "C:\\Tools\\TSCA.EXE" << "Tsca";
-    QTest::newRow("plain") << "tsca" << "tsca";
-    QTest::newRow("folder") << "/usr/bin/tsca" << "tsca";
-    QTest::newRow("upper case with a dot") << "./TSCA.Tool" << "Tsca";
-    QTest::newRow("first dot cuts") << "My.App.exe" << "My";
-    QTest::newRow("mixed case") << "tScA" << "tsca";
+    QTest::newRow("Windows folder") << "C:\\Tools\\TSCA.EXE"
+                                    << "Tsca";
+    QTest::newRow("plain") << "tsca"
+                           << "tsca";
+    QTest::newRow("folder") << "/usr/bin/tsca"
+                            << "tsca";
+    QTest::newRow("upper case with a dot") << "./TSCA.Tool"
+                                           << "Tsca";
+    QTest::newRow("first dot cuts") << "My.App.exe"
+                                    << "My";
+    QTest::newRow("mixed case") << "tScA"
+                                << "tsca";
   }
 
   void ApplicationTitle() {

@@ -14,9 +14,9 @@ namespace {
 
 // Whether the console the caller is attached to shows `text`.
 bool ConsoleShows(const wchar_t* text) {
-  const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+  const HANDLE output =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (output == INVALID_HANDLE_VALUE) return false;
   CONSOLE_SCREEN_BUFFER_INFO info;
   bool found = false;
@@ -32,9 +32,9 @@ bool ConsoleShows(const wchar_t* text) {
 }
 
 void PressKey() {
-  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   INPUT_RECORD key[2]{};
   for (int i = 0; i < 2; ++i) {
     key[i].EventType = KEY_EVENT;
@@ -57,8 +57,8 @@ int wmain() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE,
-                      new_console ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr, &startup, &process))
+  if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, new_console ? CREATE_NEW_CONSOLE : 0,
+                      nullptr, nullptr, &startup, &process))
     return 121;
   if (new_console) {
     FreeConsole();

@@ -5,13 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "shell/vcl/application.h"
 #include "shell/vcl/display.h"

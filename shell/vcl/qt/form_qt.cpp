@@ -83,10 +83,9 @@ void FormWidget::FitToFrame() {
   const QMargins margins = windowHandle()->frameMargins();
   if (margins == fitted_margins_) return;
   fitted_margins_ = margins;
-  setGeometry(QRect(
-      outer_position_ + QPoint(margins.left(), margins.top()),
-      QSize(std::max(1, outer_size_.width() - margins.left() - margins.right()),
-            std::max(1, outer_size_.height() - margins.top() - margins.bottom()))));
+  setGeometry(QRect(outer_position_ + QPoint(margins.left(), margins.top()),
+                    QSize(std::max(1, outer_size_.width() - margins.left() - margins.right()),
+                          std::max(1, outer_size_.height() - margins.top() - margins.bottom()))));
 }
 
 PanelWidget::PanelWidget(QWidget* parent) : QFrame(parent) {

@@ -48,8 +48,8 @@ TApplication::TApplication(const char* program)
   application_class.hIconSm = native.small_icon;
   application_class.lpszClassName = kApplicationClass;
   RegisterClassExW(&application_class);
-  native.window = CreateWindowExW(0, kApplicationClass, win32::Wide(title_).c_str(), WS_POPUP, 0,
-                                  0, 0, 0, nullptr, nullptr, native.instance, nullptr);
+  native.window = CreateWindowExW(0, kApplicationClass, win32::Wide(title_).c_str(), WS_POPUP, 0, 0,
+                                  0, 0, nullptr, nullptr, native.instance, nullptr);
   win32::RegisterFormClasses(native.instance, native.icon, native.small_icon);
   Application = this;
 }

@@ -35,18 +35,25 @@ Description Parse(std::string_view text) {
     const std::size_t space = std::min(line.find(' '), line.size());
     const std::string_view key = line.substr(0, space);
     const std::string value(line.substr(std::min(space + 1, line.size())));
-    if (key == "caption") description.caption = value;
-    else if (key == "width") description.width = std::atoi(value.c_str());
-    else if (key == "height") description.height = std::atoi(value.c_str());
-    else if (key == "font") description.font_name = value;
-    else if (key == "font-height") description.font_height = std::atoi(value.c_str());
-    else if (key == "panel") description.panels.push_back(value);
+    if (key == "caption")
+      description.caption = value;
+    else if (key == "width")
+      description.width = std::atoi(value.c_str());
+    else if (key == "height")
+      description.height = std::atoi(value.c_str());
+    else if (key == "font")
+      description.font_name = value;
+    else if (key == "font-height")
+      description.font_height = std::atoi(value.c_str());
+    else if (key == "panel")
+      description.panels.push_back(value);
   }
   return description;
 }
 
 std::string_view LoadDescription(const char* name) {
-  const HRSRC found = FindResourceW(nullptr, Wide(name).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const HRSRC found =
+      FindResourceW(nullptr, Wide(name).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
   const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
   if (!loaded) {
     std::fprintf(stderr, "no stored description %s\n", name);
@@ -184,18 +191,17 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   // Owned by the application's hidden window, a form would have no taskbar
   // button, and a strip left open behind an error would be lost behind
   // other windows: it asks for one.
-  native.window = CreateWindowExW(WS_EX_APPWINDOW, win32::kFormClass,
-                                  win32::Wide(stored.caption).c_str(),
-                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  width, height, owner, nullptr, instance, this);
-  native.font = CreateFontW(MulDiv(stored.font_height, static_cast<int>(dpi), 96), 0, 0, 0,
-                            FW_NORMAL, FALSE, FALSE, FALSE,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, DEFAULT_PITCH, win32::Wide(stored.font_name).c_str());
+  native.window = CreateWindowExW(
+      WS_EX_APPWINDOW, win32::kFormClass, win32::Wide(stored.caption).c_str(), WS_OVERLAPPEDWINDOW,
+      CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner, nullptr, instance, this);
+  native.font =
+      CreateFontW(MulDiv(stored.font_height, static_cast<int>(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE,
+                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH, win32::Wide(stored.font_name).c_str());
   SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
   for (const std::string& name : stored.panels) {
-    const HWND panel = CreateWindowExW(0, win32::kPanelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                                       0, 0, native.window, nullptr, instance, nullptr);
+    const HWND panel = CreateWindowExW(0, win32::kPanelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0,
+                                       0, native.window, nullptr, instance, nullptr);
     native.panels.emplace_back(name, panel);
   }
   win32::FitPanels(*this);
@@ -218,7 +224,8 @@ std::string TForm::Caption() const { return native_->caption; }
 std::unique_ptr<TPanel> TForm::MakePanel(const std::string& name) {
   for (const auto& panel : native_->panels)
     if (panel.first == name)
-      return std::make_unique<TPanel>(std::make_unique<TPanel::Native>(TPanel::Native{panel.second}));
+      return std::make_unique<TPanel>(
+          std::make_unique<TPanel::Native>(TPanel::Native{panel.second}));
   return nullptr;
 }
 
