@@ -186,7 +186,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   RunOutputs outputs;
   using Role = RunOutputs::Role;
   OutputFile& library = outputs.Open(Role::kLibrary, options.library, kLibraryBufferSize);
-  OutputFile& summary = outputs.Open(Role::kSummary, options.summary_path, kSummaryBufferSize);
+  outputs.Open(Role::kSummary, options.summary_path, kSummaryBufferSize);
   OutputFile* line_report = nullptr;
   if (!options.line_report.empty())
     line_report = &outputs.Open(Role::kReport, options.line_report, kLineReportBufferSize);
@@ -206,13 +206,9 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   run.date = Today();
   const std::string text = FormatRunSummary(run.tally, RegionalShortDate(regional, run.date));
   listing->Close();
-  outputs.Close(library);
-  if (line_report) outputs.Close(*line_report);
-  // Written only once the library is complete: a summary must never vouch
-  // for a library that failed.
-  summary.Write(text);
-  outputs.Close(summary);
-  outputs.Finish();
+  // The summary is written only once the library and the report are on the
+  // disk: a summary must never vouch for a library that failed.
+  outputs.Complete(text);
   if (result) {
     run.summary_text = text;
     run.wrote_standard_output = outputs.WritesStandardOutput();

@@ -156,6 +156,53 @@ TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
             "[\"formula not understood\", 0], [\"registry number check digit\", 0]]");
 }
 
+// Each reason on as many lines as its place in the table, so that two
+// reasons whose counts were exchanged differ; the counts read by the names
+// a caller of RunResult uses, and by the names --json gives.
+TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
+  ScratchFolder folder;
+  const struct {
+    const char* line;
+    int times;
+  } kLines[] = {
+      {"RN: 50-00-0 IN:  SN: MF: CH2O UV:", 1},          // empty name
+      {"RN:  IN: Formaldehyde SN: MF: CH2O UV:", 2},     // empty registry number
+      {"RN: 50-00-0 IN: Dot SN: MF: . UV:", 3},          // empty formula, cut, not understood
+      {"RN: 50-00-0 IN: Bell\x07 SN: MF: CH2O UV:", 4},  // bytes dropped
+      {"RN: 50-00-0 IN: A$$B SN: MF: CH2O UV:", 5},      // $$ in a field
+      {"RN: 7758-99-8 IN: Hydrate SN: MF: CuO4S.5H2O UV:", 6},  // formula cut
+      {"RN: 50-00-0 IN: Unknown SN: MF: C2Xx UV:", 7},          // formula not understood
+      {"RN: 127-09-3 IN: Salt SN: MF: C2H4O2.Na UV:", 8},       // cut, no molecular weight
+      {"RN: 50-00-1 IN: Check SN: MF: CH2O UV:", 9},            // registry number check digit
+  };
+  std::string listing;
+  for (const auto& l : kLines)
+    for (int i = 0; i < l.times; ++i) listing += std::string(l.line) + "\n";
+  WriteFile(InventoryFileName, listing);
+  RunOptions options;
+  options.format = LibraryFormat::kJcamp;
+  options.count_reasons = true;
+  RunResult result;
+  ASSERT_EQ(RunConversion(options, &result), RunOutcome::Finished);
+  const ReasonCounts& r = result.reasons;
+  EXPECT_EQ(r.empty_name, 1);
+  EXPECT_EQ(r.empty_registry_number, 2);
+  EXPECT_EQ(r.empty_formula, 3);
+  EXPECT_EQ(r.bytes_dropped, 4);
+  EXPECT_EQ(r.comment_mark, 5);
+  EXPECT_EQ(r.formula_cut, 3 + 6 + 8);
+  EXPECT_EQ(r.formula_not_understood, 3 + 7);
+  EXPECT_EQ(r.no_molecular_weight, 8);
+  EXPECT_EQ(r.registry_number_check_digit, 9);
+  EXPECT_EQ(RunCountsJson(result),
+            "\"exported\": 45, \"polymers\": 0, \"complex\": 17, \"unspecified\": 0, "
+            "\"examined\": 45, \"not_exported_no_formula\": 0, \"labelled\": 45, "
+            "\"empty_name\": 1, \"empty_registry_number\": 2, \"empty_formula\": 3, "
+            "\"bytes_dropped\": 4, \"comment_mark\": 5, \"formula_cut\": 17, "
+            "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "
+            "\"registry_number_check_digit\": 9");
+}
+
 TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {
   const struct {
     const char* listing;

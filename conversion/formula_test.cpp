@@ -40,8 +40,10 @@ TEST(FormulaTest, MassesOfWhatTheListingWrites) {
 }
 
 TEST(FormulaTest, SaltsHaveNoMassesOfTheirOwn) {
+  // Nor has a second part that only looks like water: peroxide, HO, H3O.
   for (const char* formula :
-       {"C2H4O2.Na", "C6H8O7.3Na", "CuO4S.5H2O.Na", "H2O.C2H6O", "CuO4S.H2O.H2O"}) {
+       {"C2H4O2.Na", "C6H8O7.3Na", "CuO4S.5H2O.Na", "H2O.C2H6O", "CuO4S.H2O.H2O", "CuO4S.H2O2",
+        "CuO4S.2H2O2", "CuO4S.HO", "CuO4S.H3O", "CuO4S.H2S"}) {
     const FormulaReading reading = ReadFormula(formula);
     EXPECT_TRUE(reading.understood) << formula;
     EXPECT_FALSE(reading.masses) << formula;

@@ -35,6 +35,27 @@ void EmptyByName(const OutputFile& closed) {
 
 }  // namespace
 
+Leaving LeftBehind(OutputRole role, OutputState state, bool created) {
+  const bool summary = role == OutputRole::kSummary;
+  switch (state) {
+    case OutputState::kOpened:
+    case OutputState::kLocked:
+      return created ? Leaving::kRemove : Leaving::kDiscard;
+    case OutputState::kHeldElsewhere:
+      return Leaving::kDiscard;
+    case OutputState::kBorrowed:
+      return summary ? Leaving::kDiscard : Leaving::kKeep;
+    case OutputState::kEmptied:
+    case OutputState::kWritten:
+    case OutputState::kSynced:
+      return summary ? Leaving::kEmpty : Leaving::kKeep;
+    case OutputState::kClosed:
+    case OutputState::kLeft:
+      return Leaving::kNothing;
+  }
+  return Leaving::kNothing;
+}
+
 RunOutputs::RunOutputs() {
   const NativeFile out = StandardOutputFile();
   FileInfo info;
@@ -42,42 +63,42 @@ RunOutputs::RunOutputs() {
 }
 
 RunOutputs::~RunOutputs() {
-  if (finished_) return;
   for (auto output = outputs_.rbegin(); output != outputs_.rend(); ++output) Leave(*output);
 }
 
 // Errors are ignored here: the run's own failure is the one reported.
 void RunOutputs::Leave(Output& output) {
   OutputFile& file = *output.file;
-  const bool taken = output.emptied || (claimed_ && !Empties(output));
-  if (!taken) {
-    // Closed unwritten, and gone again where this run created it.
-    file.Discard();
-    if (file.created() && !output.held_elsewhere) RemoveFile(file.name());
-    return;
-  }
-  if (output.role != Role::kSummary) {
-    // Kept as far as it got.
-    if (file.is_open()) {
-      try {
-        file.Flush();
-      } catch (const IoFailure&) {
+  switch (LeftBehind(output.role, output.state, output.created)) {
+    case Leaving::kNothing:
+      return;
+    case Leaving::kDiscard:
+      break;
+    case Leaving::kRemove:
+      file.Discard();
+      RemoveFile(file.name());
+      break;
+    case Leaving::kKeep:
+      if (file.is_open()) {
+        try {
+          file.Flush();
+        } catch (const IoFailure&) {
+        }
       }
-    }
-    file.Discard();
-    return;
-  }
-  // A summary must not vouch for a run that failed. One the run only
-  // borrowed keeps what it had; its buffer is dropped.
-  if (output.emptied && file.is_open()) {
-    try {
-      file.Truncate();
-    } catch (const IoFailure&) {
-    }
-  } else if (output.emptied) {
-    EmptyByName(file);
+      break;
+    case Leaving::kEmpty:
+      if (file.is_open()) {
+        try {
+          file.Truncate();
+        } catch (const IoFailure&) {
+        }
+      } else {
+        EmptyByName(file);
+      }
+      break;
   }
   file.Discard();
+  output.state = OutputState::kLeft;
 }
 
 OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buffer_size) {
@@ -93,7 +114,8 @@ OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buf
       standard_output = true;
     }
   }
-  outputs_.push_back({role, std::move(file), standard_output});
+  const bool created = file->created();
+  outputs_.push_back({role, std::move(file), standard_output, created});
   return *outputs_.back().file;
 }
 
@@ -106,12 +128,6 @@ void RunOutputs::RefuseAliases(const InputFile& listing) const {
       if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
         throw IoFailure(outputs_[j].file->name() + ": is the " + RoleName(outputs_[i].role) + " " +
                         outputs_[i].file->name() + " itself");
-}
-
-// Pipes, terminals and /dev/null are not emptied, and files the run only
-// borrowed are written where they stand.
-bool RunOutputs::Empties(const Output& output) {
-  return output.file->owns_file() && output.file->info().kind == FileKind::kRegular;
 }
 
 void RunOutputs::Claim() {
@@ -128,30 +144,54 @@ void RunOutputs::Claim() {
       if (output.file->owns_file()) throw;
       continue;
     }
-    if (locked) continue;
-    output.held_elsewhere = true;
-    throw IoFailure(output.file->name() + ": is being written by another run");
+    if (!locked) {
+      output.state = OutputState::kHeldElsewhere;
+      throw IoFailure(output.file->name() + ": is being written by another run");
+    }
+    output.state = OutputState::kLocked;
   }
-  // The summary is emptied first, so that whatever stops the run after the
-  // first truncation finds no earlier summary beside an emptied library.
+  // Regular files the run opened itself are emptied, the summary first, so
+  // that whatever stops the run after the first truncation finds no earlier
+  // summary beside an emptied library. Pipes, terminals, /dev/null and
+  // files the run only borrowed are written where they stand.
   for (const bool summary_pass : {true, false}) {
     for (Output& output : outputs_) {
-      if ((output.role == Role::kSummary) != summary_pass || !Empties(output)) continue;
+      if ((output.role == Role::kSummary) != summary_pass) continue;
+      if (!output.file->owns_file() || output.file->info().kind != FileKind::kRegular) continue;
       output.file->Truncate();
-      output.emptied = true;
+      output.state = OutputState::kEmptied;
     }
   }
-  claimed_ = true;
+  for (Output& output : outputs_)
+    if (output.state != OutputState::kEmptied) output.state = OutputState::kBorrowed;
 }
 
-bool RunOutputs::Rewritable(const OutputFile& file) const { return Find(file).emptied; }
+bool RunOutputs::Rewritable(const OutputFile& file) const {
+  return Find(file).state == OutputState::kEmptied;
+}
 
-void RunOutputs::Close(OutputFile& file) {
+void RunOutputs::CloseDurably(Output& output) {
+  OutputFile& file = *output.file;
   const bool regular = file.info().kind == FileKind::kRegular;
-  if (regular) file.Sync();
+  if (regular) {
+    file.Sync();
+    if (output.state != OutputState::kBorrowed) output.state = OutputState::kSynced;
+  }
   file.Close();
-  if (regular && file.created())
+  if (regular && output.created)
     if (const int error = SyncFolderOf(file.name())) throw IoFailure(error, file.name());
+  output.state = OutputState::kClosed;
+}
+
+void RunOutputs::Complete(std::string_view summary_text) {
+  for (Output& output : outputs_)
+    if (output.role != Role::kSummary) CloseDurably(output);
+  for (Output& output : outputs_) {
+    if (output.role != Role::kSummary) continue;
+    output.file->Write(summary_text);
+    if (output.state == OutputState::kEmptied) output.state = OutputState::kWritten;
+    CloseDurably(output);
+  }
 }
 
 bool RunOutputs::WritesStandardOutput() const {

@@ -44,17 +44,65 @@ TEST(RunOutputsTest, FailedRunKeepsItsLibraryAndEmptiesItsSummary) {
   EXPECT_EQ(ReadFile("tsca.txt"), "");
 }
 
-TEST(RunOutputsTest, SummaryWhoseCloseCameBeforeTheFailureIsEmptiedToo) {
+TEST(RunOutputsTest, WhatAStoppedRunLeavesFollowsFromTheStateAlone) {
+  using enum OutputState;
+  constexpr Role kLibrary = Role::kLibrary, kReport = Role::kReport, kSummary = Role::kSummary;
+  const struct {
+    Role role;
+    OutputState state;
+    bool created;
+    Leaving left;
+  } kCases[] = {
+      // Not claimed: untouched, and gone again where the run created it.
+      {kLibrary, kOpened, false, Leaving::kDiscard},
+      {kSummary, kOpened, true, Leaving::kRemove},
+      {kReport, kLocked, true, Leaving::kRemove},
+      {kSummary, kLocked, false, Leaving::kDiscard},
+      // Another run's, whoever created it.
+      {kLibrary, kHeldElsewhere, true, Leaving::kDiscard},
+      {kSummary, kHeldElsewhere, true, Leaving::kDiscard},
+      // Claimed: a library or report keeps what was written of it...
+      {kLibrary, kBorrowed, false, Leaving::kKeep},
+      {kReport, kEmptied, true, Leaving::kKeep},
+      {kLibrary, kSynced, false, Leaving::kKeep},
+      // ...a summary the run emptied vouches for nothing, at any step
+      // before it is closed, and one it borrowed keeps what it had.
+      {kSummary, kEmptied, false, Leaving::kEmpty},
+      {kSummary, kWritten, true, Leaving::kEmpty},
+      {kSummary, kSynced, false, Leaving::kEmpty},
+      {kSummary, kBorrowed, false, Leaving::kDiscard},
+      // Done.
+      {kLibrary, kClosed, true, Leaving::kNothing},
+      {kSummary, kClosed, true, Leaving::kNothing},
+      {kSummary, kLeft, false, Leaving::kNothing},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(LeftBehind(c.role, c.state, c.created), c.left)
+        << static_cast<int>(c.role) << " " << static_cast<int>(c.state) << " " << c.created;
+}
+
+TEST(RunOutputsTest, EveryOutputIsClosedDurablyBeforeTheSummaryAndOnlyThenComplete) {
   testing::ScratchFolder folder;
-  {
-    RunOutputs outputs;
-    outputs.Open(Role::kLibrary, "tsca.hpj", 128);
-    OutputFile& summary = outputs.Open(Role::kSummary, "tsca.txt", 128);
-    outputs.Claim();
-    summary.Write("a whole summary");
-    outputs.Close(summary);
+  RunOutputs outputs;
+  OutputFile& library = outputs.Open(Role::kLibrary, "tsca.hpj", 128);
+  OutputFile& summary = outputs.Open(Role::kSummary, "tsca.txt", 128);
+  OutputFile& report = outputs.Open(Role::kReport, "report.tsv", 128);
+  for (const OutputFile* file : {&library, &summary, &report})
+    EXPECT_EQ(outputs.StateOf(*file), OutputState::kOpened);
+  outputs.Claim();
+  for (const OutputFile* file : {&library, &summary, &report})
+    EXPECT_EQ(outputs.StateOf(*file), OutputState::kEmptied);
+  EXPECT_TRUE(outputs.Rewritable(library));
+  library.Write("entry");
+  report.Write("row");
+  outputs.Complete("a whole summary");
+  for (const OutputFile* file : {&library, &summary, &report}) {
+    EXPECT_EQ(outputs.StateOf(*file), OutputState::kClosed);
+    EXPECT_FALSE(file->is_open());
   }
-  EXPECT_EQ(ReadFile("tsca.txt"), "");
+  EXPECT_EQ(ReadFile("tsca.hpj"), "entry");
+  EXPECT_EQ(ReadFile("report.tsv"), "row");
+  EXPECT_EQ(ReadFile("tsca.txt"), "a whole summary");
 }
 
 TEST(RunOutputsTest, OutputHeldByAnotherRunIsRefusedAndNeverRemoved) {

@@ -272,7 +272,8 @@ class FaultsTest(support.ScratchTest):
     def test_outputs_reach_the_disk_before_the_summary_vouches_for_them(self):
         self.put_sample()
         result = subprocess.run(["strace", "-f", "-o", "trace", "-e",
-                                 "trace=openat,write,fsync,close", TSCA_CONVERT, "-q"],
+                                 "trace=openat,write,fsync,close", TSCA_CONVERT, "-q",
+                                 "--report", "report.tsv"],
                                 cwd=self.folder, env=traced_env(), capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         calls = [line.split(None, 1)[1] for line in self.path("trace").read_text().splitlines()
@@ -289,8 +290,10 @@ class FaultsTest(support.ScratchTest):
             return found[0]
 
         library, summary, folder = fds["tsca.hpj"], fds["tsca.txt"], fds["."]
+        report = fds["report.tsv"]
         summary_written = first(rf"write\({summary},")
         self.assertLess(first(rf"fsync\({library}\)"), summary_written)
+        self.assertLess(first(rf"fsync\({report}\)"), summary_written)
         self.assertLess(first(rf"fsync\({folder}\)"), summary_written)
         self.assertLess(summary_written, first(rf"fsync\({summary}\)"))
         self.assertLess(first(rf"fsync\({summary}\)"), first(rf"close\({summary}\)"))

@@ -1,6 +1,7 @@
-"""The masses --format jcamp writes, against two independent references:
-mf-parser (npm, pinned in tests/jcamp) and RDKit's periodic table (Debian's
-python3-rdkit), over a listing of a few hundred real-looking substances:
+"""The masses --format jcamp writes, against independent references:
+mf-parser (npm, pinned in tests/jcamp), RDKit's periodic table (Debian's
+python3-rdkit) and periodictable (Debian's python3-periodictable), over every
+element alone and over a listing of a few hundred real-looking substances:
 organics, halides, metals, salts and hydrates."""
 
 import itertools
@@ -100,6 +101,65 @@ INTERVAL["Pb"] = 0.02
 RDKIT_ISOTOPES_WRONG = {"V"}
 
 
+# IUPAC 2021's standard atomic weights (conventional values for intervals)
+# where a reference still has an older one; the references' differences,
+# beyond the last digit written, are those of the elements listed for them.
+IUPAC_2021 = {
+    "Li": 6.94, "B": 10.81, "Si": 28.085, "S": 32.06, "Cl": 35.45, "Ar": 39.95, "Zn": 65.38,
+    "Ge": 72.630, "Se": 78.971, "Kr": 83.798, "Sr": 87.62, "Mo": 95.95, "Ru": 101.07,
+    "Rh": 102.90549,
+    "Pd": 106.42, "Cd": 112.414, "Sn": 118.710, "Te": 127.60, "Xe": 131.293, "Ba": 137.327,
+    "La": 138.90547, "Nd": 144.242, "Sm": 150.36, "Gd": 157.249, "Dy": 162.500, "Er": 167.259,
+    "Yb": 173.045, "Hf": 178.486, "W": 183.84, "Os": 190.23, "Ir": 192.217, "Pt": 195.084,
+    "Hg": 200.592, "Tl": 204.38, "Pb": 207.2,
+}
+OLDER_WEIGHTS = {
+    "mf-parser": set("B S Cl Ar Zn Ge Se Sr Mo Ru Pd Cd Te Sm Gd Dy Yb Hf W Os Ir Hg Tl Pb"
+                     .split()),
+    "RDKit": set("Li B Si S Cl Ar Zn Ge Se Kr Mo Rh Cd Sn Xe Ba La Nd Gd Er Yb Hf Pt Hg Tl"
+                 .split()),
+    "periodictable": set("Li B S Cl Ar Zn Ge Se Mo Cd Nd Gd Yb Hf Pt Hg Tl".split()),
+}
+# Half a unit of the last digit of MW, and the references' own rounding of
+# the same weight (mf-parser's V is 50.94146 for IUPAC's 50.9415).
+WEIGHT_DIGIT, REFERENCE_ROUNDING = 0.0005, 0.0001
+# The older mass evaluations differ by up to 2e-5 u; for the heaviest
+# elements, whose masses are extrapolated, by up to 3e-3.
+EXACT_ALLOWANCE, EXTRAPOLATED_ALLOWANCE = 0.00005, 0.003
+
+
+def periodictable_elements():
+    program = r"""
+import json
+import periodictable
+for element in list(periodictable.elements)[1:]:
+    isotopes = {i.isotope: [i.mass, i.abundance] for i in element}
+    print(json.dumps({"symbol": element.symbol, "number": element.number,
+                      "mass": element.mass, "isotopes": isotopes}))
+"""
+    result = subprocess.run([RDKIT_PYTHON, "-c", program], capture_output=True, text=True,
+                            check=True, timeout=120)
+    return [json.loads(line) for line in result.stdout.splitlines()]
+
+
+def rdkit_elements(symbols, mass_numbers):
+    program = r"""
+import json, sys
+from rdkit import Chem
+table = Chem.GetPeriodicTable()
+for symbol, number in json.loads(sys.stdin.read()):
+    z = table.GetAtomicNumber(symbol)
+    print(json.dumps({"symbol": symbol, "weight": table.GetAtomicWeight(z),
+                      "common": table.GetMostCommonIsotope(z),
+                      "common_mass": table.GetMostCommonIsotopeMass(z),
+                      "isotope_mass": table.GetMassForIsotope(z, number)}))
+"""
+    result = subprocess.run([RDKIT_PYTHON, "-c", program],
+                            input=json.dumps(list(zip(symbols, mass_numbers))),
+                            capture_output=True, text=True, check=True, timeout=120)
+    return {row["symbol"]: row for row in map(json.loads, result.stdout.splitlines())}
+
+
 def atoms_of(formula):
     atoms = {}
     for part in formula.split("."):
@@ -110,9 +170,8 @@ def atoms_of(formula):
 
 
 class MassesTest(support.ScratchTest):
-    def test_masses_agree_with_two_references(self):
-        formulas = substances()
-        self.assertGreaterEqual(len(formulas), 200)
+    def convert(self, formulas):
+        """The fields of each formula's block, in the listing's order."""
         self.path("substances.dat").write_bytes(b"".join(
             f"RN: {i}-00-0 IN: Substance {i} SN: MF: {f} UV: N\r\n".encode()
             for i, f in enumerate(formulas, start=1)))
@@ -120,9 +179,65 @@ class MassesTest(support.ScratchTest):
                         "substances.dat"], cwd=self.folder, check=True, timeout=60)
         blocks = self.path("library.jdx").read_bytes().decode("latin-1").split("##TITLE=")[2:]
         self.assertEqual(len(blocks), len(formulas))
+        return [dict(line.partition("=")[::2] for line in block.split("\r\n"))
+                for block in blocks]
+
+    def test_every_element_against_three_references(self):
+        elements = periodictable_elements()
+        self.assertEqual(len(elements), 118)
+        symbols = [e["symbol"] for e in elements]
+        fields = self.convert(symbols)
+        written = {s: (float(f["##MW"]), float(f["##$EXACT MASS"]), int(f["##$NOMINAL MASS"]))
+                   for s, f in zip(symbols, fields)}
+        mf = mf_parser_masses(symbols)
+        rd = rdkit_elements(symbols, [written[s][2] for s in symbols])
+        for element in elements:
+            symbol = element["symbol"]
+            mass, exact, nominal = written[symbol]
+            with self.subTest(element=symbol):
+                isotopes = {int(a): (m, share) for a, (m, share) in element["isotopes"].items()}
+                stable = {a: v for a, v in isotopes.items() if v[1] > 0}
+                if not stable:
+                    # No stable isotope: its longest-lived one, by its mass
+                    # number, where a reference knows it (periodictable's list
+                    # ends at 263, RDKit's a little later).
+                    known = [m for m in (isotopes.get(nominal, (0,))[0],
+                                         rd[symbol]["isotope_mass"]) if m > 0]
+                    allowance = EXTRAPOLATED_ALLOWANCE if element["number"] > 100 \
+                        else EXACT_ALLOWANCE
+                    self.assertTrue(known or element["number"] > 102)
+                    for value in known:
+                        self.assertLess(abs(exact - value), allowance)
+                    self.assertLessEqual(abs(mass - exact), WEIGHT_DIGIT)
+                    continue
+                # The most abundant isotope, as every reference has it.
+                common = max(stable, key=lambda a: stable[a][1])
+                self.assertEqual(nominal, common)
+                for name, value in (("periodictable", stable[common][0]),
+                                    ("mf-parser", mf[symbol]["exact"]),
+                                    ("RDKit", rd[symbol]["common_mass"])):
+                    if name == "RDKit" and symbol in RDKIT_ISOTOPES_WRONG:
+                        continue
+                    self.assertLess(abs(exact - value), EXACT_ALLOWANCE, name)
+                if symbol not in RDKIT_ISOTOPES_WRONG:
+                    self.assertEqual(nominal, rd[symbol]["common"])
+                # The standard atomic weight, as each reference has it unless
+                # it is listed as older there.
+                for name, value in (("periodictable", element["mass"]),
+                                    ("mf-parser", mf[symbol]["mass"]),
+                                    ("RDKit", rd[symbol]["weight"])):
+                    if symbol in OLDER_WEIGHTS[name]:
+                        self.assertGreater(abs(value - IUPAC_2021[symbol]), REFERENCE_ROUNDING,
+                                           f"{name} is listed as older for {symbol}")
+                        value = IUPAC_2021[symbol]
+                    self.assertLessEqual(abs(mass - value), WEIGHT_DIGIT + REFERENCE_ROUNDING,
+                                         name)
+
+    def test_masses_agree_with_two_references(self):
+        formulas = substances()
+        self.assertGreaterEqual(len(formulas), 200)
         written = {}
-        for formula, block in zip(formulas, blocks):
-            fields = dict(line.partition("=")[::2] for line in block.split("\r\n"))
+        for formula, fields in zip(formulas, self.convert(formulas)):
             listed = fields.get("##$TSCA MOLFORM", fields["##MOLFORM"])
             self.assertEqual(listed, formula)
             if "##MW" in fields:
