@@ -2,9 +2,12 @@
 # Fuzzes the whole conversion for SECONDS (default 60), starting from the
 # seeds in fuzz/seeds; the corpus grows in build/fuzz-corpus and is kept
 # between runs. Any failure leaves a crash-* file with the input.
-# Usage: scripts/fuzz.sh [SECONDS]   (after scripts/test.sh built build/fuzz)
+# Builds the target into build/fuzz first (clang, scripts/setup.sh test).
+# Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTSCA_FUZZ=ON -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
 corpus="$top/build/fuzz-corpus"
 mkdir -p "$corpus"
 cd "$top/build"

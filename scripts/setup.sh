@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one job of tsca needs: "run" (the
-# default) builds and runs both programs; "web" builds the page; "package"
-# builds the Debian and Windows packages (scripts/package.sh); "test" adds
-# everything the tests need, and the pinned npm packages. Quiet and quick
-# when everything is there already; as a non-root user it prints the
-# command to run instead.
-# Usage: scripts/setup.sh [run|web|package|test]
+# default) builds and runs both programs; "web" builds the page; "deb" the
+# Debian packages and "windows" the Windows ones (scripts/package.sh),
+# "package" both; "test" adds everything the tests need, and the pinned npm
+# packages. Quiet and quick when everything is there already; as a non-root
+# user it prints the command to run instead.
+# Usage: scripts/setup.sh [run|web|deb|windows|package|test]
 set -euo pipefail
 job=${1:-run}
+case $job in
+  run|web|deb|windows|package|test) ;;
+  *) echo "Usage: scripts/setup.sh [run|web|deb|windows|package|test]" >&2; exit 2 ;;
+esac
 
 if [[ $job == web ]]; then
   packages=(cmake ninja-build emscripten)
@@ -17,34 +21,19 @@ else
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
   )
 fi
-if [[ $job == package || $job == test ]]; then
+if [[ $job == deb || $job == package || $job == test ]]; then
   packages+=(
-    # the page inside every package, the Debian tools, the Windows cross build
-    emscripten dpkg-dev file g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick
+    # the page inside every package, the Debian tools
+    emscripten dpkg-dev file
   )
 fi
-if [[ $job == test ]]; then
+if [[ $job == windows || $job == package || $job == test ]]; then
   packages+=(
-    # tests, fuzzing, sanitizers, benchmarks
-    libxcb1-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
-    gawk hyperfine time valgrind faketime strace clang-format
-    # JSpecView, a strict JCAMP-DX reader, through its Java API; RDKit, one
-    # of the two references for the masses
-    libjmol-java default-jdk-headless python3-rdkit
-    # the desktop program under a real X server
-    xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
-    # and under a real Wayland compositor
-    weston qt6-wayland
-    # installing and packaging, and opening a listing as a file manager does
-    desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
-    shared-mime-info libglib2.0-bin procps bash-completion
-    # the Windows programs: cross compiler, GoogleTest's sources, Wine, NSIS
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis unzip icoutils
-    # the page: emscripten builds it, Debian's Chromium and Firefox ESR run it
-    emscripten chromium firefox-esr
+    # the page inside every package; the cross build, which runs its
+    # programs under Wine; the installer; the icons
+    emscripten g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick
   )
 fi
-
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

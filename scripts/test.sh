@@ -10,6 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/setup.sh" test
 
+echo "== the C++ files in .clang-format's form"
+"$top/scripts/check_format.sh"
+
 echo "== unit and process tests"
 "$top/scripts/build.sh" test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSCA_WERROR=ON -DTSCA_DESKTOP=ON
 # The JCAMP-DX readers' test is added only where Node and a JDK are found;
@@ -19,14 +22,16 @@ ctest --test-dir "$top/build/test" -N -R '^jcamp_reader$' | grep -q "Total Tests
 ctest --test-dir "$top/build/test" --output-on-failure --timeout 600 -j2
 
 echo "== the packages, made as the documentation makes them"
-# The maintainer as a packager would give it; the packages are checked by lintian.
-"$top/scripts/package.sh" deb "-DTSCA_MAINTAINER=Jane Packager <jane@example.org>"
+# Exactly as README.md gives it; the packages are checked by lintian.
+"$top/scripts/package.sh" deb
 "$top/scripts/package.sh" windows
 page=$top/build/web/web/tsca.html
 
+echo "== the page's file store, state, decisions and words under Node"
+node --test "$top/tests/web/file_store_test.mjs" "$top/tests/web/page_logic_test.mjs"
 echo "== the page, from disk in headless Chromium"
 TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
-  node --test --test-concurrency=1 "$top/tests/web/file_store_test.mjs" "$top/tests/web/page_test.mjs"
+  node --test --test-concurrency=1 "$top/tests/web/page_test.mjs"
 echo "== the page, from disk in headless Firefox ESR"
 TSCA_BROWSER=firefox TSCA_PAGE=$page TSCA_CONVERT=$top/build/test/cli/tsca-convert \
   node --test --test-concurrency=1 "$top/tests/web/page_test.mjs"
@@ -50,8 +55,6 @@ echo "== the main job as a new user without root"
 "$top/tests/run_script_test.sh"
 
 echo "== fuzzing the conversion for ${TSCA_FUZZ_SECONDS:-60} s"
-CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTSCA_FUZZ=ON -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
 "$top/scripts/fuzz.sh" "${TSCA_FUZZ_SECONDS:-60}"
 
 echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -16,6 +16,7 @@ import support
 
 BINARY = os.environ["TSCA_CONVERT"]
 COMPLETION = support.SOURCE / "packaging" / "tsca-convert.bash-completion"
+MANUAL = support.SOURCE / "packaging" / "tsca-convert.1"
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 
 
@@ -110,6 +111,47 @@ class CliTest(support.ScratchTest):
         self.assertEqual(self.complete("-o", "li"), ["lib.hpj"])
         # Past "--" only file names, even those that look like options.
         self.assertEqual(self.complete("--", "-"), ["-x.dat"])
+
+    def manual_sections(self):
+        """The manual page's sections as plain text, roff's escapes and
+        fonts taken out and each section's lines joined."""
+        text = MANUAL.read_text()
+        for escape, plain in ((r"\-", "-"), (r"\(lq", '"'), (r"\(rq", '"'), (r"\ ", " ")):
+            text = text.replace(escape, plain)
+        text = re.sub(r"\\f[BIPR]", "", text)
+        sections, name = {}, None
+        for line in text.splitlines():
+            heading = re.match(r"\.SH (.*)", line)
+            if heading:
+                name = heading[1]
+                sections[name] = ""
+                continue
+            # A macro's arguments are text; quotes only group them.
+            macro = re.match(r"\.[A-Z]{1,2}\b ?(.*)", line)
+            if macro:
+                line = macro[1].replace('" "', " ").replace('"', "")
+                if not macro[1].startswith('"'):
+                    line = re.sub(r'"([^"]*)"', r"\1", macro[1])
+            if name:
+                sections[name] += " " + line
+        return {key: re.sub(r"\s+", " ", value) for key, value in sections.items()}
+
+    def test_manual_follows_the_help_the_report_and_json(self):
+        sections = self.manual_sections()
+        usage = self.convert("--help").stdout.decode()
+        helped = set(re.findall(r"--[\w-]+", usage))
+        self.assertEqual(set(re.findall(r"--[\w-]+", sections["OPTIONS"])), helped)
+        # The report's header, as the program writes it, and every reason.
+        self.put_sample()
+        header = self.convert("-q", "--report", "-", "-o", os.devnull).stdout.split(b"\n")[0]
+        columns = ", ".join(f'"{c}"' for c in header.decode().split("\t"))
+        self.assertIn(f"header row ({columns})", sections["OPTIONS"])
+        for reason in ["polymer", "unspecified", "no formula", *REASON_KEYS]:
+            self.assertIn(f'"{reason}"', sections["OPTIONS"])
+        # Every key --json gives.
+        keys = json.loads(self.convert("--json").stdout)
+        for key in keys:
+            self.assertIn(f'"{key}"', sections["OPTIONS"])
 
     def test_standard_streams(self):
         listing = support.SAMPLE.read_bytes()
@@ -208,6 +250,19 @@ class CliTest(support.ScratchTest):
                                   counts["no_molecular_weight"],
                                   counts["registry_number_check_digit"]),
                                  (3, 3, 1 if form == "jcamp" else 0, 2))
+
+    def test_jcamp_masses_have_their_digits(self):
+        # Three decimals for the weight, five for the exact mass, whatever
+        # reader or reference is at hand.
+        self.path("tscainv.dat").write_bytes(
+            b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:\n"
+            b"RN: 58-08-2 IN: Caffeine SN: MF: C8H10N4O2 UV:\n")
+        result = self.convert("-q", "--format", "jcamp", "-o", "-")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        masses = re.findall(rb"##MW=(.*)\r\n##\$EXACT MASS=(.*)\r\n##\$NOMINAL MASS=(.*)\r\n",
+                            result.stdout)
+        self.assertEqual(masses, [(b"30.026", b"30.01056", b"30"),
+                                  (b"194.194", b"194.08038", b"194")])
 
     def test_report_finds_every_cut_formula_and_wrong_check_digit(self):
         # On a generated listing, against the lines read here: the report

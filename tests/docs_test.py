@@ -1,13 +1,24 @@
-"""The documents name files that exist: every path of the tree that the
-README, CONTRIBUTING and docs/ put in backticks or link to."""
+"""The documents cannot drift from the code: every path of the tree that
+the README, CONTRIBUTING and docs/ put in backticks or link to exists, and
+every count and size they give is what the command they name produces, or
+the constant of the code it describes. Timings are measurements of a named
+command on a named machine, and are not checked."""
 
+import json
+import os
 import pathlib
 import re
+import subprocess
+import sys
+import tempfile
 import unittest
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ("conversion", "cli", "shell", "web", "cmake", "tests", "fuzz", "bench",
            "packaging", "examples", "docs", "scripts")
+TSCA_CONVERT = os.environ.get("TSCA_CONVERT")
+NODE = os.environ.get("NODE")
+GENERATOR = SOURCE / "bench" / "generate_listing.py"
 
 
 def named_paths(document):
@@ -18,6 +29,25 @@ def named_paths(document):
     for target in re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", text):
         if "://" not in target:
             yield target, document.parent
+
+
+def prose(name):
+    """A document's text with its lines joined, as a sentence reads."""
+    return re.sub(r"\s+", " ", (SOURCE / name).read_text())
+
+
+def source_constant(path, pattern):
+    match = re.search(pattern, (SOURCE / path).read_text())
+    assert match, f"{pattern} not in {path}"
+    return match[1]
+
+
+def thousands(n):
+    return f"{n:,}"
+
+
+def megabytes(size):
+    return f"{size / 1e6:.0f} MB"
 
 
 class DocsTest(unittest.TestCase):
@@ -32,6 +62,83 @@ class DocsTest(unittest.TestCase):
                     if pattern.startswith("build/"):
                         continue
                     self.assertTrue(list(base.glob(pattern)), f"{path} named in {document.name}")
+
+    def assert_says(self, document, text):
+        self.assertTrue(text in prose(document), f"{document} should say: {text}")
+
+    def test_constants_the_documents_give(self):
+        cases = [
+            ("docs/page.md", "stays at {} MiB",
+             source_constant("web/CMakeLists.txt", r"-sINITIAL_MEMORY=(\d+)MB")),
+            ("docs/page.md", "read in {} MiB slices",
+             source_constant("web/file_store.js", r"kReadSlice = (\d+) << 20")),
+            ("docs/reliability.md", "fuzzes for {} s",
+             source_constant("scripts/test.sh", r"TSCA_FUZZ_SECONDS:-(\d+)")),
+            ("docs/reliability.md", "waits {} s for a display",
+             str(int(source_constant("shell/vcl/qt/display_posix.cpp",
+                                     r"value > 0 \? value : (\d+);")) // 1000)),
+            ("docs/desktop.md", "{} ms have passed",
+             source_constant("shell/vcl/qt/native_qt.h", r"kActivationGraceMs = (\d+);")),
+            ("docs/reliability.md", "`jcampconverter` {} from the npm registry",
+             json.loads((SOURCE / "tests/jcamp/package.json").read_text())
+             ["dependencies"]["jcampconverter"].lstrip("^~=")),
+        ]
+        for document, phrase, value in cases:
+            with self.subTest(document=document, phrase=phrase):
+                self.assert_says(document, phrase.format(value))
+
+    def run_convert(self, folder, *arguments):
+        result = subprocess.run([TSCA_CONVERT, *arguments], cwd=folder, capture_output=True,
+                                check=True, timeout=300)
+        return result.stdout
+
+    def generate(self, folder, lines):
+        path = pathlib.Path(folder) / f"generated-{lines}.dat"
+        subprocess.run([sys.executable, str(GENERATOR), str(lines), str(path)], check=True,
+                       timeout=600)
+        return path
+
+    @unittest.skipUnless(TSCA_CONVERT, "TSCA_CONVERT names no tsca-convert")
+    def test_counts_of_the_sample(self):
+        with tempfile.TemporaryDirectory() as folder:
+            counts = json.loads(self.run_convert(folder, "--json", "-o", os.devnull, "-s",
+                                                 os.devnull, str(SOURCE / "examples/tscainv.dat")))
+        for label, key in (("Total exported: ", "exported"), ("Total polymers: ", "polymers"),
+                           ("Total Complex: ", "complex"), ("Total unspecified MF: ", "unspecified"),
+                           ("Total examined: ", "examined")):
+            self.assert_says("docs/formats.md", f"{label}{counts[key]}")
+        if not NODE:
+            self.skipTest("no Node for the page's words")
+        program = ("const logic = require(process.argv[1]);"
+                   "console.log(logic.finishedText('tscainv.dat', JSON.parse(process.argv[2])))")
+        said = subprocess.run([NODE, "-e", program, str(SOURCE / "web/page_logic.js"),
+                               json.dumps(counts)], capture_output=True, text=True, check=True,
+                              timeout=60).stdout.strip()
+        self.assert_says("docs/page.md", f'("{said}")')
+
+    @unittest.skipUnless(TSCA_CONVERT, "TSCA_CONVERT names no tsca-convert")
+    def test_counts_and_sizes_of_generated_listings(self):
+        with tempfile.TemporaryDirectory() as folder:
+            jcamp = json.loads(self.run_convert(folder, "--json", "--format", "jcamp", "-o",
+                                                os.devnull, "-s", os.devnull,
+                                                str(self.generate(folder, 3000))))
+            self.assert_says("docs/command-line.md",
+                             f"(`bench/generate_listing.py 3000`, {thousands(jcamp['exported'])}"
+                             " spectra)")
+            self.assert_says("docs/command-line.md", f"read all {thousands(jcamp['exported'])}")
+
+            listing = self.generate(folder, 87000)
+            self.run_convert(folder, "-q", "-o", "lib.hpj", str(listing))
+            self.assert_says("docs/performance.md",
+                             f"87,000 lines ({megabytes(listing.stat().st_size)} in, "
+                             f"{megabytes((pathlib.Path(folder) / 'lib.hpj').stat().st_size)} out)")
+
+            listing = self.generate(folder, 200000)
+            self.run_convert(folder, "-q", "-o", "lib.hpj", "--report", "r.tsv", str(listing))
+            outputs = sum((pathlib.Path(folder) / name).stat().st_size
+                          for name in ("lib.hpj", "r.tsv"))
+            self.assert_says("docs/performance.md", f"200,000-line listing ({outputs / 2**20:.0f} "
+                             "MiB of outputs a run)")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """Every file statement of a run failed for real, against both programs:
-tsca-convert and the windowless tsca. Checks the message, the exit status,
-which outputs exist, and that nothing crashed or hung."""
+tsca-convert and the windowless tsca (where the desktop program is built;
+TSCA empty or unset: tsca-convert alone). Checks the message, the exit
+status, which outputs exist, and that nothing crashed or hung."""
 
 import os
 import re
@@ -11,7 +12,14 @@ import unittest
 import support
 
 TSCA_CONVERT = os.environ["TSCA_CONVERT"]
-TSCA = os.environ["TSCA"]
+TSCA = os.environ.get("TSCA", "")
+# The programs whose runs are failed: the desktop program where it was built.
+PROGRAMS = [TSCA_CONVERT] + ([TSCA] if TSCA else [])
+
+
+def built(cases):
+    """The (program, ...) cases of the programs that were built."""
+    return [case for case in cases if case[0] in PROGRAMS]
 ENTRY_LINE = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
 
 
@@ -99,7 +107,7 @@ class FaultsTest(support.ScratchTest):
                               capture_output=True, timeout=60, preexec_fn=limit)
 
     def test_failures(self):
-        for program in (TSCA_CONVERT, TSCA):
+        for program in PROGRAMS:
             for name, arrange, as_nobody, limit, failing, message, outputs in self.cases():
                 with self.subTest(program=os.path.basename(program), case=name):
                     self.new_folder()
@@ -136,7 +144,8 @@ class FaultsTest(support.ScratchTest):
             (summary_linked_to_library, "tsca.txt: is the library tsca.hpj itself"),
             (summary_linked_to_missing_library, "tsca.txt: is the library tsca.hpj itself"),
         ]
-        for program, form in ((TSCA_CONVERT, "tsca-convert: {}\n"), (TSCA, "tsca: {}.\n")):
+        for program, form in built([(TSCA_CONVERT, "tsca-convert: {}\n"),
+                                    (TSCA, "tsca: {}.\n")]):
             for arrange, message in cases:
                 with self.subTest(program=os.path.basename(program), case=arrange.__name__):
                     self.new_folder()
@@ -154,7 +163,7 @@ class FaultsTest(support.ScratchTest):
                 for p in self.folder.iterdir()}
 
     def test_summary_that_cannot_be_opened_keeps_the_previous_library(self):
-        for program in (TSCA_CONVERT, TSCA):
+        for program in PROGRAMS:
             with self.subTest(program=os.path.basename(program)):
                 self.new_folder()
                 self.put_sample()
@@ -167,7 +176,7 @@ class FaultsTest(support.ScratchTest):
         # A summary cut anywhere could read as a finished run with wrong
         # counts ("Total unspecified MF: 123" for 1,234): after a failure it
         # holds nothing, and an earlier run's summary is gone too.
-        for program in (TSCA_CONVERT, TSCA):
+        for program in PROGRAMS:
             with self.subTest(program=os.path.basename(program)):
                 self.new_folder()
                 self.put_sample()
@@ -187,8 +196,8 @@ class FaultsTest(support.ScratchTest):
         def limit():
             resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
 
-        for program, expected in ((TSCA_CONVERT, "tsca-convert: Out of memory\n"),
-                                  (TSCA, "tsca: Out of memory.\n")):
+        for program, expected in built([(TSCA_CONVERT, "tsca-convert: Out of memory\n"),
+                                        (TSCA, "tsca: Out of memory.\n")]):
             with self.subTest(program=os.path.basename(program)):
                 self.new_folder()
                 self.path("tscainv.dat").write_bytes(ENTRY_LINE + line)
@@ -246,7 +255,7 @@ class FaultsTest(support.ScratchTest):
         # earlier outputs as they were or no summary at all.
         old_library, old_summary = support.GOLDEN_LIBRARY, support.GOLDEN_SUMMARY
         steps = [("flock", 1), ("flock", 2), ("ftruncate", 1), ("ftruncate", 2)]
-        for program in (TSCA_CONVERT, TSCA):
+        for program in PROGRAMS:
             for call, n in steps:
                 for fault in ("error=EIO", "signal=SIGINT"):
                     with self.subTest(program=os.path.basename(program), call=call, n=n,
@@ -313,9 +322,9 @@ class FaultsTest(support.ScratchTest):
 
     def test_missing_listing(self):
         for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):
-            for program, status, stderr in (
+            for program, status, stderr in built([
                     (TSCA_CONVERT, 1, b"tsca-convert: tscainv.dat: File not found\n"),
-                    (TSCA, 0, b"")):
+                    (TSCA, 0, b"")]):
                 with self.subTest(program=os.path.basename(program)):
                     self.new_folder()
                     make()

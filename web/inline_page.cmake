@@ -2,15 +2,18 @@
 # style, the page's script and the worker's script (the converter's module,
 # the WebAssembly inside it, then the file store and the worker itself)
 # inlined into the template.
-# Usage: cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPT=page.js
+# Usage: cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPT=page_logic.js;page.js"
 #              "-DWORKER=module.js;file_store.js;worker.js" -DOUTPUT=tsca.html -P inline_page.cmake
 file(READ "${TEMPLATE}" page)
 file(READ "${STYLE}" style)
-file(READ "${SCRIPT}" script)
-set(worker "")
-foreach(part IN LISTS WORKER)
-  file(READ "${part}" text)
-  string(APPEND worker "${text}\n")
+# Each of SCRIPT and WORKER is a list of files, put together in order.
+foreach(list IN ITEMS SCRIPT WORKER)
+  string(TOLOWER "${list}" joined)
+  set(${joined} "")
+  foreach(part IN LISTS ${list})
+    file(READ "${part}" text)
+    string(APPEND ${joined} "${text}\n")
+  endforeach()
 endforeach()
 
 # Inside a script element only "</script" ends it early; nothing of ours

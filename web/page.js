@@ -1,5 +1,6 @@
 // The page: chooses the listing, runs the conversion in a worker, and
-// offers the outputs for download.
+// offers the outputs for download. Its state, decisions and words are
+// PageLogic's (page_logic.js, inlined before this script); this draws them.
 "use strict";
 
 (() => {
@@ -31,39 +32,18 @@
     new Blob([document.getElementById("worker-source").textContent],
              { type: "text/javascript" }));
 
-  let listing = null;
-  // The listing's size and time of change when it was chosen.
-  let chosenAs = null;
+  const { size } = PageLogic;
+  const state = new PageLogic.PageState();
   let worker = null;
   // The offered files' URLs, the page's only hold on their Blobs.
   let downloadUrls = [];
-  // The options that made the files on offer.
-  let offeredWith = null;
-
-  function size(bytes) {
-    if (bytes < 1000) return bytes === 1 ? "1 byte" : bytes.toLocaleString() + " bytes";
-    const [value, unit] = bytes < 1e6 ? [bytes / 1e3, " kB"] : [bytes / 1e6, " MB"];
-    return value.toLocaleString(undefined, { maximumFractionDigits: 1 }) + unit;
-  }
-
-  function count(n, one, many = one) {
-    return n.toLocaleString() + " " + (n === 1 ? one : many);
-  }
 
   function chosenOptions() {
-    const format = form.elements.format.value;
-    return {
-      format,
-      endRecords: format === "hpj" && endRecords.checked,
+    return PageLogic.optionsOf({
+      format: form.elements.format.value,
+      endRecords: endRecords.checked,
       report: form.elements.report.checked,
-    };
-  }
-
-  function describe({ format, endRecords: ended, report }) {
-    const parts = [format];
-    if (format === "hpj") parts.push(ended ? "##END= lines" : "no ##END= lines");
-    parts.push(report ? "the report" : "no report");
-    return parts.join(", ");
+    });
   }
 
   // The end records belong to hpj only: jcamp blocks always end with one.
@@ -77,14 +57,11 @@
   // The files on offer are what the options were when they were made; once
   // the form says otherwise they are marked as such, never swapped unasked.
   function markStale() {
-    if (!offeredWith) return;
-    const now = chosenOptions();
-    const same = now.format === offeredWith.format && now.report === offeredWith.report &&
-                 now.endRecords === offeredWith.endRecords;
-    stale.hidden = same;
-    stale.textContent = same ? "" : "The options have changed to " + describe(now) +
-      " since these files were made: press Convert to make them with the new options.";
-    downloads.classList.toggle("outdated", !same);
+    if (!state.offeredWith) return;
+    const note = state.staleNote(chosenOptions());
+    stale.hidden = note === "";
+    stale.textContent = note;
+    downloads.classList.toggle("outdated", note !== "");
   }
 
   function setTitle(state) {
@@ -114,7 +91,7 @@
     for (const url of downloadUrls) URL.revokeObjectURL(url);
     downloadUrls = [];
     promptCollection();
-    offeredWith = null;
+    state.cleared();
     downloads.replaceChildren();
     downloads.classList.remove("outdated");
     summary.textContent = "";
@@ -130,7 +107,7 @@
   function finish() {
     endWorker();
     progressSection.hidden = true;
-    convertButton.disabled = listing === null;
+    convertButton.disabled = state.listing === null;
     document.body.removeAttribute("aria-busy");
   }
 
@@ -162,8 +139,8 @@
   function offer(message, chosen, options) {
     finish();
     const counts = message.counts;
-    offeredWith = options;
-    madeWith.textContent = "Made from " + chosen.name + " with " + describe(options) + ".";
+    state.offered(options);
+    madeWith.textContent = PageLogic.madeWithText(chosen.name, options);
     summary.textContent = message.summary;
     for (const { name, blob } of message.files) {
       const link = document.createElement("a");
@@ -175,9 +152,9 @@
       item.append(link, " (" + size(blob.size) + ")");
       downloads.append(item);
     }
-    noListing.textContent = "No line of " + chosen.name +
-      " looked like a listing: is it the right file?";
-    noListing.hidden = counts.labelled > 0;
+    // The conversion's own words, naming the file as the user chose it.
+    noListing.textContent = message.warning;
+    noListing.hidden = message.warning === "";
     // Every reason the report knows, as the conversion lists them.
     for (const [reason, lines] of counts.reasons) {
       const row = document.createElement("tr");
@@ -188,60 +165,48 @@
     // The rows are the listing's bytes; the listing is in an 8-bit code.
     const rows = new TextDecoder("windows-1252").decode(message.reportRows);
     const columns = [...document.querySelectorAll("#report-rows th")].map((th) => th.textContent);
-    for (const line of rows.split("\n").filter((text) => text !== "")) {
+    for (const fields of PageLogic.reportCells(rows)) {
       const row = document.createElement("tr");
-      line.split("\t").forEach((field, column) => cell(row, field, columns[column]));
+      fields.forEach((field, column) => cell(row, field, columns[column]));
       reportRowsBody.append(row);
     }
     reportRowsPart.hidden = reportRowsBody.childElementCount === 0;
     markStale();
     result.hidden = false;
-    const skipped = [[counts.polymers, "polymer", "polymers"],
-                     [counts.unspecified, "unspecified"],
-                     [counts.not_exported_no_formula, "without a formula"]]
-      .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
-    const notExported = counts.examined - counts.exported;
     // Said once, when the run ends: the live region hears nothing more.
-    status.textContent = "Converted " + chosen.name + ": " + counts.exported.toLocaleString() +
-      " exported" + (notExported > 0
-        ? ", " + notExported.toLocaleString() + " not: " + skipped.join(", ") : "") + ".";
+    status.textContent = PageLogic.finishedText(chosen.name, counts);
     document.body.dataset.state = "done";
     document.body.dataset.memory = String(message.memory);
     setTitle("Converted " + chosen.name);
     show(result);
   }
 
-  // The failure of a listing that is no longer what was chosen.
-  function failChanged(file, message) {
-    fail("The conversion failed: " + file.name + ": " + message + ". Nothing was written." +
-         " If the file changed after it was chosen, choose it again.");
-  }
-
-  // Whether the file still is what was chosen: the same size and time of
-  // change, and readable as chosen. A browser notices a change only when it
-  // reads, and a slice of an empty file reads nothing: the empty file is
-  // read whole, which costs nothing.
-  async function stillAsChosen(file) {
-    if (file.size !== chosenAs.size || file.lastModified !== chosenAs.modified) {
-      failChanged(file, "File access denied");
-      return false;
+  // The chosen listing when it still is what was chosen: the same size and
+  // time of change, and readable as chosen; null after saying why not. A
+  // browser notices a change only when it reads, and a slice of an empty
+  // file reads nothing: the empty file is read whole, which costs nothing.
+  async function stillAsChosen() {
+    const { file, failure } = state.take();
+    if (failure) {
+      fail(failure);
+      return null;
     }
     try {
       await (file.size === 0 ? file : file.slice(0, 65536)).arrayBuffer();
     } catch (error) {
-      failChanged(file, error.name === "NotFoundError" ? "File not found" : "File access denied");
-      return false;
+      fail(PageLogic.changedText(file.name, PageLogic.readFailureReason(error)));
+      return null;
     }
-    return true;
+    return file;
   }
 
   async function convert() {
-    if (!listing) return;
+    if (!state.listing) return;
     // The last run's files go before the next run makes its own.
     endWorker();
     clearResult();
-    const chosen = listing;
-    if (!(await stillAsChosen(chosen)) || chosen !== listing) return;
+    const chosen = await stillAsChosen();
+    if (!chosen || chosen !== state.listing) return;
     const options = chosenOptions();
     document.body.dataset.state = "running";
     document.body.setAttribute("aria-busy", "true");
@@ -265,26 +230,21 @@
       } else if (data.type === "done") {
         offer(data, chosen, options);
       } else {
-        const file = data.file ? data.file + ": " : "";
         // The browser reads the file as it was when chosen; a changed or
         // removed file fails until it is chosen again.
-        const hint = data.file === chosen.name
-          ? " If the file changed after it was chosen, choose it again." : "";
-        fail("The conversion failed: " + file + data.message + ". Nothing was written." + hint);
+        fail(PageLogic.failureText(data, chosen.name));
       }
     };
     running.onerror = (event) => {
       event.preventDefault();
       if (running !== worker) return;
-      fail("The conversion failed: " + (event.message || "the converter stopped") +
-           ". Nothing was written.");
+      fail(PageLogic.crashText(event.message));
     };
     running.postMessage({ listing: chosen, ...options });
   }
 
   function choose(file) {
-    listing = file;
-    chosenAs = { size: file.size, modified: file.lastModified };
+    state.choose(file);
     convert();
   }
 
@@ -302,7 +262,7 @@
   });
 
   cancelButton.addEventListener("click", () => {
-    fail("The conversion was cancelled. Nothing was written.", "cancelled");
+    fail(PageLogic.cancelledText, "cancelled");
   });
 
   for (const control of [...form.elements.format, endRecords, form.elements.report])
@@ -310,7 +270,7 @@
   // A browser may restore the form after a reload, the disabled states it
   // set included: the page starts from what the form says, with no listing.
   function startFromTheForm() {
-    if (listing === null) {
+    if (state.listing === null) {
       input.value = "";
       convertButton.disabled = true;
     }
@@ -334,9 +294,9 @@
     const item = event.dataTransfer.items[0];
     const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     if (entry && entry.isDirectory) {
-      listing = null;
+      state.forget();
       clearResult();
-      fail("A folder cannot be converted: choose the listing file inside it.");
+      fail(PageLogic.folderText);
       return;
     }
     if (files.length > 0) choose(files[0]);

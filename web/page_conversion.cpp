@@ -26,16 +26,22 @@ std::string counts;
 std::string report_rows;
 std::string failure;
 std::string failure_path;
+// What the user is told of a file in which no line looked like a listing,
+// or nothing.
+std::string warning;
 
 }  // namespace
 
 extern "C" {
 
 // Converts "tscainv.dat" of the store into "tsca.hpj", "tsca.txt" and, when
-// `report` is set, in the format named `format` ("hpj", "jcamp"). Returns 0
-// when the run finished, 1 when it failed.
-EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report) {
+// `report` is set, "tsca-report.tsv", in the format named `format` ("hpj",
+// "jcamp"); `listing_name` is the listing's name as the user chose it.
+// Returns 0 when the run finished, 1 when it failed.
+EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report,
+                                           const char* listing_name) {
   summary.clear();
+  warning.clear();
   counts.clear();
   report_rows.clear();
   failure.clear();
@@ -64,6 +70,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
     counts = "{" + tsca::RunCountsJson(result) + ", \"reasons\": " +
              tsca::ReasonTalliesJson(result, options.format == tsca::LibraryFormat::kJcamp) + "}";
     report_rows = std::move(result.report_rows);
+    if (tsca::LooksLikeNoListing(result.tally)) warning = tsca::NoListingWarning(listing_name);
     return 0;
   } catch (const std::exception& error) {
     failure = tsca::FailureMessage(error);
@@ -74,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
 
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_summary() { return summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_counts() { return counts.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_warning() { return warning.c_str(); }
 // The rows' bytes are the listing's, in any 8-bit code: the page decodes
 // them, so they go by address and size rather than as UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_report_rows() { return report_rows.data(); }

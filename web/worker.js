@@ -34,8 +34,9 @@ function convert(tsca, { listing, format, endRecords, report }) {
   });
   store.addInput(kListing, listing);
   tsca.tscaStore = store;
-  const failed = tsca.ccall("tsca_page_convert", "number", ["string", "number", "number"],
-                            [format, endRecords ? 1 : 0, report ? 1 : 0]);
+  const failed = tsca.ccall("tsca_page_convert", "number",
+                            ["string", "number", "number", "string"],
+                            [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name]);
   const memory = tsca.HEAPU8.length;
   if (failed) {
     const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
@@ -58,6 +59,7 @@ function convert(tsca, { listing, format, endRecords, report }) {
       type: "done",
       summary: tsca.UTF8ToString(tsca._tsca_page_summary()),
       counts: JSON.parse(tsca.UTF8ToString(tsca._tsca_page_counts())),
+      warning: tsca.UTF8ToString(tsca._tsca_page_warning()),
       reportRows: tsca.HEAPU8.slice(rows, rows + tsca._tsca_page_report_rows_size()),
       files,
       memory,

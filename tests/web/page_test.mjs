@@ -502,6 +502,17 @@ describe("every step in view", () => {
   }
 });
 
+// The Theil–Sen estimate of the growth per step of `readings`.
+function medianSlope(readings) {
+  const slopes = [];
+  for (let i = 0; i < readings.length; ++i)
+    for (let j = i + 1; j < readings.length; ++j)
+      slopes.push((readings[j] - readings[i]) / (j - i));
+  slopes.sort((a, b) => a - b);
+  const middle = slopes.length >> 1;
+  return slopes.length % 2 ? slopes[middle] : (slopes[middle - 1] + slopes[middle]) / 2;
+}
+
 describe("memory over many runs", () => {
   test("ten runs in one tab hold one run's outputs, not ten", async () => {
     const listing = join(work, "memory.dat");
@@ -521,11 +532,16 @@ describe("memory over many runs", () => {
     }
     console.log(`${outputs.toFixed(0)} MiB of outputs a run; the browser held, MiB: ` +
                 held.map((mib) => mib.toFixed(0)).join(", "));
-    // Each run's outputs kept would add them up: 8 × the outputs from the
-    // second run to the tenth. Released, the browser holds the last run's
-    // and some noise (Firefox settles a run later than Chromium).
-    const growth = Math.max(...held.slice(1)) - held[1];
-    assert.ok(growth < outputs / 2, `grew by ${growth.toFixed(0)} MiB from the second run on`);
+    // Each run's outputs kept would add them up, a growth of one run's
+    // outputs a run; released, the browser holds the last run's and noise
+    // of ±100 MiB from reading to reading (Firefox settles a run later
+    // than Chromium). The trend from the second run on, as the median of
+    // the slopes between every two readings, is not moved by a few wild
+    // ones as a least-squares slope or a largest reading would be.
+    const growth = medianSlope(held.slice(1));
+    assert.ok(growth < outputs / 2,
+              `grew by ${growth.toFixed(1)} MiB a run, against ${outputs.toFixed(0)} MiB of ` +
+              "outputs a run");
     await page.close();
   });
 });

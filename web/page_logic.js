@@ -1,0 +1,150 @@
+// The page's state, its decisions and its words, apart from the document
+// and the worker: what the form asks for, whether a chosen file is still
+// the one chosen, what a finished or failed run shows. page.js draws what
+// these say; node --test exercises them with plain objects.
+"use strict";
+
+const PageLogic = (() => {
+  function size(bytes) {
+    if (bytes < 1000) return bytes === 1 ? "1 byte" : bytes.toLocaleString() + " bytes";
+    const [value, unit] = bytes < 1e6 ? [bytes / 1e3, " kB"] : [bytes / 1e6, " MB"];
+    return value.toLocaleString(undefined, { maximumFractionDigits: 1 }) + unit;
+  }
+
+  function count(n, one, many = one) {
+    return n.toLocaleString() + " " + (n === 1 ? one : many);
+  }
+
+  // The options a run is made with, from the form's values: the end records
+  // belong to hpj only, jcamp blocks always ending with one.
+  function optionsOf({ format, endRecords, report }) {
+    return { format, endRecords: format === "hpj" && endRecords, report };
+  }
+
+  function sameOptions(a, b) {
+    return a.format === b.format && a.endRecords === b.endRecords && a.report === b.report;
+  }
+
+  function describe({ format, endRecords, report }) {
+    const parts = [format];
+    if (format === "hpj") parts.push(endRecords ? "##END= lines" : "no ##END= lines");
+    parts.push(report ? "the report" : "no report");
+    return parts.join(", ");
+  }
+
+  // The note on files that the form no longer matches; empty when it does.
+  function staleNote(now, offeredWith) {
+    if (!offeredWith || sameOptions(now, offeredWith)) return "";
+    return "The options have changed to " + describe(now) +
+      " since these files were made: press Convert to make them with the new options.";
+  }
+
+  // What a file was when it was chosen, to tell later whether it changed.
+  function snapshot(file) {
+    return { size: file.size, modified: file.lastModified };
+  }
+
+  // Whether `file` no longer has the size or time of change it had when it
+  // was chosen: a browser reads a changed file as it is now, or not at all.
+  function changedSinceChosen(file, chosenAs) {
+    return file.size !== chosenAs.size || file.lastModified !== chosenAs.modified;
+  }
+
+  // The words for a listing that is no longer what was chosen; `reason` is
+  // the message of the failure it gave.
+  function changedText(name, reason) {
+    return "The conversion failed: " + name + ": " + reason + ". Nothing was written." +
+      " If the file changed after it was chosen, choose it again.";
+  }
+
+  // The message for a browser's failure to read a chosen file.
+  function readFailureReason(error) {
+    return error && error.name === "NotFoundError" ? "File not found" : "File access denied";
+  }
+
+  // The words for a failed run, from the worker's message ({message, file});
+  // the listing goes by the name the user chose it by.
+  function failureText({ message, file }, chosenName) {
+    if (file && file === chosenName) return changedText(file, message);
+    return "The conversion failed: " + (file ? file + ": " : "") + message +
+      ". Nothing was written.";
+  }
+
+  function crashText(message) {
+    return "The conversion failed: " + (message || "the converter stopped") +
+      ". Nothing was written.";
+  }
+
+  const cancelledText = "The conversion was cancelled. Nothing was written.";
+  const folderText = "A folder cannot be converted: choose the listing file inside it.";
+
+  // The status a finished run leaves for the live region, said once.
+  function finishedText(name, counts) {
+    const skipped = [[counts.polymers, "polymer", "polymers"],
+                     [counts.unspecified, "unspecified"],
+                     [counts.not_exported_no_formula, "without a formula"]]
+      .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
+    const notExported = counts.examined - counts.exported;
+    return "Converted " + name + ": " + counts.exported.toLocaleString() + " exported" +
+      (notExported > 0 ? ", " + notExported.toLocaleString() + " not: " + skipped.join(", ")
+                       : "") + ".";
+  }
+
+  function madeWithText(name, options) {
+    return "Made from " + name + " with " + describe(options) + ".";
+  }
+
+  // The report's rows as cells: they are the listing's bytes, decoded by
+  // the caller, one row a line, tab-separated.
+  function reportCells(text) {
+    return text.split("\n").filter((line) => line !== "").map((line) => line.split("\t"));
+  }
+
+  // One page's state: the listing chosen, what it was then, and the options
+  // that made the files on offer.
+  class PageState {
+    constructor() {
+      this.listing = null;
+      this.chosenAs = null;
+      this.offeredWith = null;
+    }
+
+    choose(file) {
+      this.listing = file;
+      this.chosenAs = snapshot(file);
+    }
+
+    forget() {
+      this.listing = null;
+      this.chosenAs = null;
+    }
+
+    // The listing to convert, { file }, or why it may not be: { failure }
+    // in words, when it changed since it was chosen.
+    take() {
+      if (changedSinceChosen(this.listing, this.chosenAs))
+        return { failure: changedText(this.listing.name, "File access denied") };
+      return { file: this.listing };
+    }
+
+    offered(options) {
+      this.offeredWith = options;
+    }
+
+    cleared() {
+      this.offeredWith = null;
+    }
+
+    staleNote(now) {
+      return staleNote(now, this.offeredWith);
+    }
+  }
+
+  return {
+    size, count, optionsOf, sameOptions, describe, staleNote, snapshot, changedSinceChosen,
+    changedText, readFailureReason, failureText, crashText, cancelledText, folderText,
+    finishedText, madeWithText, reportCells, PageState,
+  };
+})();
+
+if (typeof module === "object") module.exports = PageLogic;
