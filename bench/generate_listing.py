@@ -4,8 +4,9 @@ for the same size and seed. Shaped on the real inventory: names of 3 to 1,366
 characters (median about 62, 90th percentile about 145, 99th about 264); a
 quarter polymers, a quarter without a formula, a quarter of the remaining
 formulas with a "." (hydrates, salts, addition compounds); formulas in
-Hill order of real elements with counts a chemist would recognise; a
-synonym on one line in ten; CAS numbers of 7 to 12 characters with right
+Hill order of real elements with counts a chemist would recognise, and
+now and then (one line in about 2,200) a deuterated, isotope-labelled or
+radioactive substance; a synonym on one line in ten; CAS numbers of 7 to 12 characters with right
 check digits but for one in 500; CR LF line ends; plain ASCII with a rare
 8-bit byte.
 
@@ -124,6 +125,15 @@ def dotted_formula(rng):
     return hill(inorganic(rng)) + "." + hill(inorganic(rng))
 
 
+# Rare on the inventory: deuterated and tritiated solvents and tracers (CAS
+# writes D and T), isotope-labelled substances (a mass number before the
+# formula), and compounds of elements without a standard atomic weight.
+RARE = ("C6D6", "CDCl3", "D2O", "C2D6OS", "CD4O", "C2D3N", "T2O", "CH3T",
+        "13CH4", "18O2", "13CO2", "137Cs", "NaO4Tc", "O2Pu", "AmO2", "Cl2Ra", "O2Po", "ThO2")
+# One formula line in 2,500 is one of them.
+RARE_SHARE = 0.0004
+
+
 def cas_number(rng):
     """A registry number whose check digit is right, but for one in 500,
     drawn wrong on purpose so that the report has something to find."""
@@ -145,6 +155,10 @@ def line(rng):
         mf = dotted_formula(rng)
     else:
         mf = formula(rng)
+        # Drawn from `kind` itself, so that every other line stays as the
+        # generator has always drawn it.
+        if kind < 0.625 + RARE_SHARE:
+            mf = RARE[int((kind - 0.625) / RARE_SHARE * len(RARE)) % len(RARE)]
     uv = "Y" if kind < 0.5 else "N"
     synonym = rng.choice(SYNONYMS) if rng.random() < 0.1 else ""
     return f"RN: {cas_number(rng)} IN: {name(rng)} SN: {synonym} MF: {mf} UV: {uv}\r\n"

@@ -25,9 +25,11 @@ std::unique_ptr<InputFile> OpenListing(const std::string& path) {
 
 // The library as the desktop program writes it.
 struct HpjLibrary {
+  static constexpr bool kWantsDropped = false;
   OutputFile& library;
   bool end_records;
-  ExportResult Write(const LibraryEntry& entry, std::string_view, const LineLabels&) {
+  ExportResult Write(const LibraryEntry& entry, std::string_view, const LineLabels&,
+                     const DroppedBytes&) {
     return WriteLibraryEntry(entry, library, end_records);
   }
 };
@@ -46,10 +48,10 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
   RunTally tally;
   std::int64_t unlabelled = 0;
   std::string scratch;
+  DroppedBytes dropped;
   while (InventoryHasMoreData(listing)) {
-    std::size_t dropped = 0;
     std::string_view line;
-    if constexpr (Sink::kWanted) {
+    if constexpr (Sink::kWanted || Library::kWantsDropped) {
       line = ReadInventoryLine(listing, scratch, dropped);
     } else {
       line = ReadInventoryLine(listing, scratch);
@@ -66,7 +68,7 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
       continue;
     }
     const LibraryEntry entry = PrepareLibraryEntry(line, labels);
-    switch (library.Write(entry, line, labels)) {
+    switch (library.Write(entry, line, labels, dropped)) {
       case ExportResult::ExportedComplex:
         ++tally.complex;
         [[fallthrough]];
@@ -155,8 +157,7 @@ std::string ReasonTalliesJson(const RunResult& result, bool masses) {
   tally(kUnspecifiedReason, result.tally.unspecified);
   tally(kNoFormulaReason, result.tally.no_formula);
   for (const ExportedLineReason& reason : kExportedLineReasons)
-    if (masses || reason.count != kNoMolecularWeight.count)
-      tally(reason.words, result.reasons.*reason.count);
+    if (masses || !reason.masses_only) tally(reason.words, result.reasons.*reason.count);
   return json + "]";
 }
 

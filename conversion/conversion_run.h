@@ -99,8 +99,8 @@ std::string RunCountsJson(const RunResult& result);
 // Every reason of the report with its count of lines, in the report's
 // order, the lines not exported first, as a JSON array of [words, lines]
 // ([["polymer", 5], ..., ["registry number check digit", 0]]); "no
-// molecular weight" only where `masses` are written. No reason's words need
-// escaping.
+// molecular weight" and "no standard atomic weight" only where `masses` are
+// written. No reason's words need escaping.
 std::string ReasonTalliesJson(const RunResult& result, bool masses);
 
 // Whether the listing had no line with any of the labels.

@@ -172,7 +172,8 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
       {"RN: 50-00-0 IN: A$$B SN: MF: CH2O UV:", 5},      // $$ in a field
       {"RN: 7758-99-8 IN: Hydrate SN: MF: CuO4S.5H2O UV:", 6},  // formula cut
       {"RN: 50-00-0 IN: Unknown SN: MF: C2Xx UV:", 7},          // formula not understood
-      {"RN: 127-09-3 IN: Salt SN: MF: C2H4O2.Na UV:", 8},       // cut, no molecular weight
+      {"RN: 127-09-3 IN: Salt SN: MF: C2H4O2.xNa UV:", 8},      // cut, no molecular weight
+      {"RN: 7440-26-8 IN: Technetium SN: MF: Tc UV:", 10},      // no standard atomic weight
       {"RN: 50-00-1 IN: Check SN: MF: CH2O UV:", 9},            // registry number check digit
   };
   std::string listing;
@@ -193,14 +194,15 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
   EXPECT_EQ(r.formula_cut, 3 + 6 + 8);
   EXPECT_EQ(r.formula_not_understood, 3 + 7);
   EXPECT_EQ(r.no_molecular_weight, 8);
+  EXPECT_EQ(r.no_standard_atomic_weight, 10);
   EXPECT_EQ(r.registry_number_check_digit, 9);
   EXPECT_EQ(RunCountsJson(result),
-            "\"exported\": 45, \"polymers\": 0, \"complex\": 17, \"unspecified\": 0, "
-            "\"examined\": 45, \"not_exported_no_formula\": 0, \"labelled\": 45, "
+            "\"exported\": 55, \"polymers\": 0, \"complex\": 17, \"unspecified\": 0, "
+            "\"examined\": 55, \"not_exported_no_formula\": 0, \"labelled\": 55, "
             "\"empty_name\": 1, \"empty_registry_number\": 2, \"empty_formula\": 3, "
             "\"bytes_dropped\": 4, \"comment_mark\": 5, \"formula_cut\": 17, "
             "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "
-            "\"registry_number_check_digit\": 9");
+            "\"no_standard_atomic_weight\": 10, \"registry_number_check_digit\": 9");
 }
 
 TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {

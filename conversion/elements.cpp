@@ -7,13 +7,17 @@ namespace tsca {
 namespace {
 
 // Symbol, standard atomic weight, mass of the most abundant isotope, its
-// mass number; by atomic number. The weights are the IUPAC Commission on
-// Isotopic Abundances and Atomic Weights' standard atomic weights of 2021,
-// with its conventional values for the elements it gives as intervals (H,
-// Li, B, C, N, O, Mg, Si, S, Cl, Br, Tl, and Ar and Pb); the isotope masses
-// are those of the 2020 Atomic Mass Evaluation. An element without a stable
-// isotope has its longest-lived isotope, as IUPAC's periodic table names it
-// (NUBASE2020 half-lives), for all three.
+// mass number, and whether the weight is a standard one; by atomic number,
+// then deuterium and tritium, which CAS writes as symbols of their own. The
+// weights are the IUPAC Commission on Isotopic Abundances and Atomic
+// Weights' standard atomic weights of 2021, with its conventional values
+// for the elements it gives as intervals (H, Li, B, C, N, O, Mg, Si, S, Cl,
+// Br, Tl, and Ar and Pb); the isotope masses are those of the 2020 Atomic
+// Mass Evaluation. An element for which IUPAC gives no standard weight (Tc,
+// Pm, Po to Ac, Np and beyond) has its longest-lived isotope, as IUPAC's
+// periodic table names it (NUBASE2020 half-lives), for all three, marked as
+// no standard weight: the isotope in commerce is often another. D and T are
+// hydrogen 2 and 3, their weight their mass.
 constexpr Element kElements[] = {
     {"H", 1.008, 1.00782503223, 1},
     {"He", 4.002602, 4.00260325413, 4},
@@ -57,7 +61,7 @@ constexpr Element kElements[] = {
     {"Zr", 91.224, 89.9046977, 90},
     {"Nb", 92.90637, 92.906373, 93},
     {"Mo", 95.95, 97.90540482, 98},
-    {"Tc", 96.9063667, 96.9063667, 97},  // no stable isotope
+    {"Tc", 96.9063667, 96.9063667, 97, false},  // no stable isotope
     {"Ru", 101.07, 101.9043441, 102},
     {"Rh", 102.90549, 102.905498, 103},
     {"Pd", 106.42, 105.9034804, 106},
@@ -75,7 +79,7 @@ constexpr Element kElements[] = {
     {"Ce", 140.116, 139.9054431, 140},
     {"Pr", 140.90766, 140.9076576, 141},
     {"Nd", 144.242, 141.907729, 142},
-    {"Pm", 144.9127559, 144.9127559, 145},  // no stable isotope
+    {"Pm", 144.9127559, 144.9127559, 145, false},  // no stable isotope
     {"Sm", 150.36, 151.9197397, 152},
     {"Eu", 151.964, 152.921238, 153},
     {"Gd", 157.249, 157.9241123, 158},
@@ -98,41 +102,43 @@ constexpr Element kElements[] = {
     {"Tl", 204.38, 204.9744278, 205},
     {"Pb", 207.2, 207.9766525, 208},
     {"Bi", 208.98040, 208.9803991, 209},
-    {"Po", 208.9824308, 208.9824308, 209},  // no stable isotope
-    {"At", 209.9871479, 209.9871479, 210},  // no stable isotope
-    {"Rn", 222.0175782, 222.0175782, 222},  // no stable isotope
-    {"Fr", 223.019736, 223.019736, 223},    // no stable isotope
-    {"Ra", 226.0254103, 226.0254103, 226},  // no stable isotope
-    {"Ac", 227.0277523, 227.0277523, 227},  // no stable isotope
+    {"Po", 208.9824308, 208.9824308, 209, false},  // no stable isotope
+    {"At", 209.9871479, 209.9871479, 210, false},  // no stable isotope
+    {"Rn", 222.0175782, 222.0175782, 222, false},  // no stable isotope
+    {"Fr", 223.019736, 223.019736, 223, false},    // no stable isotope
+    {"Ra", 226.0254103, 226.0254103, 226, false},  // no stable isotope
+    {"Ac", 227.0277523, 227.0277523, 227, false},  // no stable isotope
     {"Th", 232.0377, 232.0380558, 232},
     {"Pa", 231.03588, 231.0358842, 231},
     {"U", 238.02891, 238.0507884, 238},
-    {"Np", 237.0481736, 237.0481736, 237},
-    {"Pu", 244.0642053, 244.0642053, 244},
-    {"Am", 243.0613813, 243.0613813, 243},
-    {"Cm", 247.0703541, 247.0703541, 247},
-    {"Bk", 247.0703073, 247.0703073, 247},
-    {"Cf", 251.0795886, 251.0795886, 251},
-    {"Es", 252.08298, 252.08298, 252},
-    {"Fm", 257.0951061, 257.0951061, 257},
-    {"Md", 258.0984315, 258.0984315, 258},
-    {"No", 259.10103, 259.10103, 259},
-    {"Lr", 266.11983, 266.11983, 266},
-    {"Rf", 267.12179, 267.12179, 267},
-    {"Db", 268.12567, 268.12567, 268},
-    {"Sg", 269.12863, 269.12863, 269},
-    {"Bh", 270.13336, 270.13336, 270},
-    {"Hs", 269.13375, 269.13375, 269},
-    {"Mt", 278.15631, 278.15631, 278},
-    {"Ds", 281.16451, 281.16451, 281},
-    {"Rg", 282.16912, 282.16912, 282},
-    {"Cn", 285.17712, 285.17712, 285},
-    {"Nh", 286.18221, 286.18221, 286},
-    {"Fl", 289.19042, 289.19042, 289},
-    {"Mc", 290.19598, 290.19598, 290},
-    {"Lv", 293.20449, 293.20449, 293},
-    {"Ts", 294.21046, 294.21046, 294},
-    {"Og", 294.21392, 294.21392, 294},
+    {"Np", 237.0481736, 237.0481736, 237, false},
+    {"Pu", 244.0642053, 244.0642053, 244, false},
+    {"Am", 243.0613813, 243.0613813, 243, false},
+    {"Cm", 247.0703541, 247.0703541, 247, false},
+    {"Bk", 247.0703073, 247.0703073, 247, false},
+    {"Cf", 251.0795886, 251.0795886, 251, false},
+    {"Es", 252.08298, 252.08298, 252, false},
+    {"Fm", 257.0951061, 257.0951061, 257, false},
+    {"Md", 258.0984315, 258.0984315, 258, false},
+    {"No", 259.10103, 259.10103, 259, false},
+    {"Lr", 266.11983, 266.11983, 266, false},
+    {"Rf", 267.12179, 267.12179, 267, false},
+    {"Db", 268.12567, 268.12567, 268, false},
+    {"Sg", 269.12863, 269.12863, 269, false},
+    {"Bh", 270.13336, 270.13336, 270, false},
+    {"Hs", 269.13375, 269.13375, 269, false},
+    {"Mt", 278.15631, 278.15631, 278, false},
+    {"Ds", 281.16451, 281.16451, 281, false},
+    {"Rg", 282.16912, 282.16912, 282, false},
+    {"Cn", 285.17712, 285.17712, 285, false},
+    {"Nh", 286.18221, 286.18221, 286, false},
+    {"Fl", 289.19042, 289.19042, 289, false},
+    {"Mc", 290.19598, 290.19598, 290, false},
+    {"Lv", 293.20449, 293.20449, 293, false},
+    {"Ts", 294.21046, 294.21046, 294, false},
+    {"Og", 294.21392, 294.21392, 294, false},
+    {"D", 2.01410177784, 2.01410177784, 2},
+    {"T", 3.01604928132, 3.01604928132, 3},
 };
 
 // A symbol is a capital and at most one small letter: its slot in a table

@@ -15,6 +15,10 @@ struct Element {
   // monoisotopic and the nominal mass.
   double exact_mass;
   int mass_number;
+  // False for an element IUPAC gives no standard atomic weight, only the
+  // mass number of an isotope: `weight` is then that isotope's mass, which
+  // no molecular weight may be made of.
+  bool standard_weight = true;
 };
 
 // The element whose symbol is `symbol` ("C", "Cl"; case matters), or null

@@ -5,7 +5,7 @@
 namespace tsca {
 namespace {
 
-constexpr std::int64_t kMostAtoms = 1000000;
+constexpr std::int64_t kMostInOneNumber = 1000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -16,64 +16,91 @@ std::int64_t Number(std::string_view text, std::size_t& at) {
   std::int64_t value = 0;
   while (at < text.size() && IsDigit(text[at])) {
     value = value * 10 + (text[at++] - '0');
-    if (value > kMostAtoms) return 0;
+    if (value > kMostInOneNumber) return 0;
   }
   return value;
 }
 
-// One part between dots: adds its masses to `masses` and says whether it
-// was understood and whether it is water, H2O.
-bool ReadPart(std::string_view part, FormulaMasses& masses, bool& water) {
+struct Part {
+  bool understood = false;
+  bool standard = true;
+  double atoms = 0;  // multiplier applied
+  double average = 0;
+  double exact = 0;
+  std::int64_t nominal = 0;
+};
+
+// One part between dots. Only a part after the first may have a multiplier;
+// its masses are then multiplied, and only its weight is ever used.
+Part ReadPart(std::string_view part, bool first) {
+  Part read;
   std::size_t at = 0;
-  std::int64_t multiplier = 1;
+  double times = 1;
   if (at < part.size() && IsDigit(part[at])) {
-    multiplier = Number(part, at);
-    if (multiplier == 0) return false;
+    if (first) return read;
+    const std::int64_t numerator = Number(part, at);
+    if (numerator == 0) return read;
+    std::int64_t denominator = 1;
+    if (at < part.size() && part[at] == '/') {
+      ++at;
+      denominator = Number(part, at);
+      if (denominator == 0) return read;
+    }
+    times = static_cast<double>(numerator) / static_cast<double>(denominator);
   }
-  if (at == part.size()) return false;
-  int atoms = 0;
-  bool hydrogen_2 = false, oxygen_1 = false;
+  if (at == part.size()) return read;
+  // Counts are at most a million and a part at most its bytes long, so
+  // these sums stay far inside their types before the bound is applied.
+  std::int64_t atoms = 0;
   while (at < part.size()) {
-    if (!IsUpper(part[at])) return false;
+    if (!IsUpper(part[at])) return read;
     std::size_t end = at + 1;
     while (end < part.size() && IsLower(part[end])) ++end;
     const Element* element = FindElement(part.substr(at, end - at));
-    if (!element) return false;
+    if (!element) return read;
     at = end;
     std::int64_t count = 1;
     if (at < part.size() && IsDigit(part[at])) {
       count = Number(part, at);
-      if (count == 0) return false;
+      if (count == 0) return read;
     }
-    const double total = static_cast<double>(count * multiplier);
-    masses.average += element->weight * total;
-    masses.exact += element->exact_mass * total;
-    masses.nominal += element->mass_number * count * multiplier;
-    if (atoms == 0) hydrogen_2 = element->symbol == "H" && count == 2;
-    if (atoms == 1) oxygen_1 = element->symbol == "O" && count == 1;
-    ++atoms;
+    atoms += count;
+    read.average += element->weight * static_cast<double>(count);
+    read.exact += element->exact_mass * static_cast<double>(count);
+    read.nominal += element->mass_number * count;
+    read.standard = read.standard && element->standard_weight;
   }
-  water = atoms == 2 && hydrogen_2 && oxygen_1;
-  return true;
+  read.atoms = static_cast<double>(atoms) * times;
+  if (read.atoms > kMostAtomsInAll) return read;
+  read.average *= times;
+  read.understood = true;
+  return read;
 }
 
 }  // namespace
 
 FormulaReading ReadFormula(std::string_view text) {
   FormulaReading reading;
-  FormulaMasses masses{0, 0, 0};
-  bool several = false;
-  for (int part = 0;; ++part) {
-    const std::size_t dot = text.find('.');
-    bool water = false;
-    if (!ReadPart(text.substr(0, dot), masses, water)) return reading;
-    // Water of hydration is the one second part whose mass adds.
-    if (part >= 1 && (part > 1 || !water)) several = true;
-    if (dot == std::string_view::npos) break;
-    text.remove_prefix(dot + 1);
+  const std::size_t dot = text.find('.');
+  const Part first = ReadPart(text.substr(0, dot), true);
+  reading.understood = first.understood;
+  reading.standard_weights = first.understood && first.standard;
+  if (reading.standard_weights)
+    reading.masses = FormulaMasses{first.average, first.exact, first.nominal};
+  if (dot == std::string_view::npos) return reading;
+  reading.several_parts = true;
+  if (!reading.standard_weights) return reading;
+  double atoms = first.atoms, weight = first.average;
+  for (text.remove_prefix(dot + 1);;) {
+    const std::size_t next = text.find('.');
+    const Part part = ReadPart(text.substr(0, next), false);
+    atoms += part.atoms;
+    if (!part.understood || !part.standard || atoms > kMostAtomsInAll) return reading;
+    weight += part.average;
+    if (next == std::string_view::npos) break;
+    text.remove_prefix(next + 1);
   }
-  reading.understood = true;
-  if (!several) reading.masses = masses;
+  reading.whole_weight = weight;
   return reading;
 }
 

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace tsca {
 namespace {
 
-TEST(FormulaTest, MassesOfWhatTheListingWrites) {
+TEST(FormulaTest, MassesOfTheFirstPart) {
   // Worked out by hand from the element table's values: weights to three
   // decimals, exact masses to five, as the library writes them.
   const struct {
@@ -21,12 +22,16 @@ TEST(FormulaTest, MassesOfWhatTheListingWrites) {
       {"ClNa", 58.440, 57.95862, 58},
       {"Cl2Pt", 265.984, 264.90250, 265},
       {"UF6", 352.019, 352.04121, 352},
-      // Without a stable isotope: the longest-lived one for all three.
-      {"Tc", 96.906, 96.90637, 97},
-      // Water of hydration simply adds.
-      {"CuO4S.5H2O", 249.677, 248.93415, 249},
-      {"C2H6O.H2O", 64.084, 64.05243, 64},
-      {"2H2O", 36.030, 36.02113, 36},
+      {"ThO2", 264.036, 264.02789, 264},
+      // Deuterium and tritium, as CAS writes them.
+      {"D2O", 20.027, 20.02312, 20},
+      {"T2O", 22.031, 22.02701, 22},
+      {"CDCl3", 120.375, 118.92066, 119},
+      // A hydrate's, a salt's: the part ##MOLFORM holds.
+      {"CuO4S.5H2O", 159.602, 158.88133, 159},
+      {"C2H6O.H2O", 46.069, 46.04186, 46},
+      {"C2H4O2.Na", 60.052, 60.02113, 60},
+      {"C2H4O2.xNa", 60.052, 60.02113, 60},
   };
   for (const auto& c : kCases) {
     const FormulaReading reading = ReadFormula(c.formula);
@@ -39,21 +44,66 @@ TEST(FormulaTest, MassesOfWhatTheListingWrites) {
   }
 }
 
-TEST(FormulaTest, SaltsHaveNoMassesOfTheirOwn) {
-  // Nor has a second part that only looks like water: peroxide, HO, H3O.
-  for (const char* formula :
-       {"C2H4O2.Na", "C6H8O7.3Na", "CuO4S.5H2O.Na", "H2O.C2H6O", "CuO4S.H2O.H2O", "CuO4S.H2O2",
-        "CuO4S.2H2O2", "CuO4S.HO", "CuO4S.H3O", "CuO4S.H2S"}) {
-    const FormulaReading reading = ReadFormula(formula);
-    EXPECT_TRUE(reading.understood) << formula;
-    EXPECT_FALSE(reading.masses) << formula;
+TEST(FormulaTest, WholeWeightOfSeveralParts) {
+  const struct {
+    const char* formula;
+    double whole;  // 0: none
+  } kCases[] = {
+      {"CuO4S.5H2O", 249.677},
+      {"C2H4O2.Na", 83.04177},
+      {"C6H8O7.3Na", 261.09231},
+      // Peroxide is no water, and weighs what it is.
+      {"CuO4S.H2O2", 193.616},
+      {"CaO4S.1/2H2O", 145.1415},
+      {"CaO4S.3/2H2O", 163.1565},
+      {"CuO4S.5H2O.Na", 272.66677},
+      {"CH2O", 0},
+      // A later part not understood, or of an element without a standard
+      // weight: the first part keeps its masses, the whole has none.
+      {"C2H4O2.xNa", 0},
+      {"C2H4O2.1/0Na", 0},
+      {"C2H4O2.Tc", 0},
+      {"C2H4O2.", 0},
+      {"U.1000000U1000000", 0},
+  };
+  for (const auto& c : kCases) {
+    const FormulaReading reading = ReadFormula(c.formula);
+    EXPECT_TRUE(reading.masses) << c.formula;
+    EXPECT_EQ(reading.several_parts, std::string(c.formula).find('.') != std::string::npos);
+    if (c.whole == 0) {
+      EXPECT_FALSE(reading.whole_weight) << c.formula;
+    } else {
+      ASSERT_TRUE(reading.whole_weight) << c.formula;
+      EXPECT_LT(std::abs(*reading.whole_weight - c.whole), 0.0005) << c.formula;
+    }
   }
 }
 
+TEST(FormulaTest, NoStandardWeightNoMasses) {
+  for (const char* formula : {"Tc", "O4Tc.K", "Pu", "PoO2", "CmO2", "RaCl2", "Og"}) {
+    const FormulaReading reading = ReadFormula(formula);
+    EXPECT_TRUE(reading.understood) << formula;
+    EXPECT_FALSE(reading.standard_weights) << formula;
+    EXPECT_FALSE(reading.masses) << formula;
+    EXPECT_FALSE(reading.whole_weight) << formula;
+  }
+  // Thorium, protactinium, uranium and bismuth have standard weights.
+  for (const char* formula : {"ThO2", "Pa", "UF6", "Bi2O3"})
+    EXPECT_TRUE(ReadFormula(formula).masses) << formula;
+}
+
 TEST(FormulaTest, AnythingElseIsNotUnderstood) {
-  for (const char* formula : {"", ".", "C2H4O2.", ".Na", "c2H4", "Xx2", "C(H3)2", "C2 H4", "C0",
-                              "0H2O", "5", "CH2O x", "Unspecified", "C1234567", "(C2H4)x"}) {
-    EXPECT_FALSE(ReadFormula(formula).understood) << formula;
+  std::string past_the_bound;
+  for (int i = 0; i < 1001; ++i) past_the_bound += "C1000000";
+  for (const std::string& formula : std::initializer_list<std::string>{
+           "", ".", ".Na", "c2H4", "Xx2", "C(H3)2", "C2 H4", "C0", "0H2O", "5", "CH2O x",
+           "Unspecified", "C1234567", "(C2H4)x", "1/2H2O", past_the_bound,
+           // An isotope's mass number is never a multiplier.
+           "13CH4", "18O2", "137Cs", "235U", "3He", "99Tc", "2H2O", "1000000U1000000", "[13C]H4"}) {
+    const FormulaReading reading = ReadFormula(formula);
+    EXPECT_FALSE(reading.understood) << formula;
+    EXPECT_FALSE(reading.masses) << formula;
+    EXPECT_FALSE(reading.whole_weight) << formula;
   }
 }
 

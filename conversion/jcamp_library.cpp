@@ -2,64 +2,79 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "conversion/formula.h"
 
 namespace tsca {
 namespace {
 
-// JSpecView's file loader takes a file of fewer than 400 characters for
-// binary and refuses it: the first JCAMP-DX line of every library carries
-// this comment, which brings the smallest one (the empty library, or one
-// block on standard output) past that. Readers drop a comment after the
-// version.
-#define TSCA_LIBRARY_NOTE                                                                   \
-  " $$ The TSCA chemical substance inventory as a JCAMP-DX library, one block per"          \
-  " substance with its CAS name, synonym, molecular formula, registry number and, where"    \
-  " the formula gives them, its molecular weight and masses. Every spectrum holds the same" \
-  " placeholder peak at m/z 2: the entries identify substances, they are no measurements."
+constexpr std::size_t kMostColumns = 80;
+
+// What the library is, for whoever opens it as text, at its end, where no
+// reader takes it for part of a value. It also brings the smallest library
+// (the empty one, or one block on standard output) past the 400 characters
+// below which JSpecView's file loader takes a file for binary.
+constexpr std::string_view kLibraryNote =
+    "$$ The TSCA chemical substance inventory as a JCAMP-DX library: one block\r\n"
+    "$$ per substance with its CAS name, synonym, molecular formula, registry\r\n"
+    "$$ number and, where the formula gives them, its molecular weight and\r\n"
+    "$$ masses. Every spectrum holds the same placeholder peak at m/z 2: the\r\n"
+    "$$ entries identify substances, they are no measurements.\r\n";
 
 constexpr char kLinkHead[] =
     "##TITLE=TSCA inventory library\r\n"
-    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
-    "\r\n"
+    "##JCAMP-DX=4.24\r\n"
     "##DATA TYPE=LINK\r\n"
     "##BLOCKS=";
 // A library without a block: JSpecView opens no LINK block that links
 // nothing, but a block that holds nothing.
 constexpr std::string_view kEmptyLibrary =
     "##TITLE=TSCA inventory library\r\n"
-    "##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
-    "\r\n"
+    "##JCAMP-DX=4.24\r\n"
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##END=\r\n";
 // Room for any count; written as zeros, then over with the count.
 constexpr int kCountDigits = 19;
 
 constexpr std::string_view kBlockHead =
-    "\r\n##JCAMP-DX=4.24\r\n"
+    "##JCAMP-DX=4.24\r\n"
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##DATA CLASS=PEAK TABLE\r\n";
-// The first block of a library without a LINK block.
-constexpr std::string_view kFirstBlockHead = "\r\n##JCAMP-DX=4.24" TSCA_LIBRARY_NOTE
-                                             "\r\n"
-                                             "##DATA TYPE=MASS SPECTRUM\r\n"
-                                             "##DATA CLASS=PEAK TABLE\r\n";
 constexpr std::string_view kBlockOrigin =
     "##ORIGIN=TSCA chemical substance inventory\r\n"
-    "##OWNER=PUBLIC DOMAIN\r\n"
-    "##CAS NAME=";
+    "##OWNER=PUBLIC DOMAIN\r\n";
 constexpr std::string_view kBlockTail =
-    "\r\n##XUNITS=M/Z\r\n"
+    "##XUNITS=M/Z\r\n"
     "##YUNITS=RELATIVE ABUNDANCE\r\n"
     "##NPOINTS=1\r\n"
     "##PEAK TABLE=(XY..XY)\r\n"
     "2,1000\r\n"
     "##END=\r\n";
 
+// Where a line of `value` that may hold `room` characters ends: before a
+// blank between two words, which the line break then stands for, so that
+// the next line starts with a word; else, for a word longer than a line,
+// at the line's last column, where the next line does not start with a
+// blank or a "#" (a "##" there would start a record). Only called when
+// `value` is longer than `room`.
+std::size_t LineEnd(std::string_view value, std::size_t room, bool& at_blank) {
+  for (std::size_t k = room; k >= 1; --k) {
+    if (value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
+        value[k + 1] != '#') {
+      at_blank = true;
+      return k;
+    }
+  }
+  at_blank = false;
+  std::size_t at = room;
+  while (at > 1 && (value[at] == ' ' || value[at] == '#')) --at;
+  return at;
+}
+
 }  // namespace
 
-std::string_view JcampLibraryNote() { return TSCA_LIBRARY_NOTE; }
+std::string_view JcampLibraryNote() { return kLibraryNote; }
 
 JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable)
     : library_(library), linked_(rewritable) {
@@ -68,35 +83,55 @@ JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable)
   library_.Write(std::string(kCountDigits, '0') + "\r\n");
 }
 
-// "$$" opens a comment that runs to the end of the line, and readers drop it
-// with the rest of the value; a blank between the two keeps every character
-// of the value in sight. The values are written in place, never copied
-// whole, so that a long line costs no more memory here than in hpj.
-void JcampLibrary::WriteValue(std::string_view value) {
-  for (std::size_t pair; (pair = value.find("$$")) != std::string_view::npos;) {
-    library_.Write(value.substr(0, pair + 1));
-    library_.Write(" ");
-    value.remove_prefix(pair + 1);
+// One record, `label` (with its "##" and "=") and `value`, in lines of at
+// most 80 characters, as JCAMP-DX asks. "$$" opens a comment that runs to
+// the end of the line, and readers drop it with the rest of the value; a
+// blank between the two keeps every character of the value in sight. The
+// values are written in place, never copied whole, so that a long line
+// costs no more memory here than in hpj; only a value that holds "$$",
+// which is rare, is copied to be written so.
+void JcampLibrary::WriteRecord(std::string_view label, std::string_view value) {
+  library_.Write(label);
+  std::string escaped;
+  if (value.find("$$") != std::string_view::npos) {
+    escaped.reserve(value.size() + 8);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      escaped += value[i];
+      if (value[i] == '$' && i + 1 < value.size() && value[i + 1] == '$') escaped += ' ';
+    }
+    value = escaped;
+  }
+  for (std::size_t room = kMostColumns - label.size(); value.size() > room; room = kMostColumns) {
+    bool at_blank = false;
+    const std::size_t end = LineEnd(value, room, at_blank);
+    library_.Write(value.substr(0, end));
+    library_.Write("\r\n");
+    value.remove_prefix(at_blank ? end + 1 : end);
   }
   library_.Write(value);
+  library_.Write("\r\n");
 }
 
-// `value`, which is positive, with `decimals` decimals, rounded half away
-// from zero: the same digits on every platform and in every locale, where C
-// libraries round halves each their own way and printf follows LC_NUMERIC.
-void JcampLibrary::WriteNumber(double value, int decimals) {
+// `value`, which is positive and, the formulas being bounded
+// (kMostAtomsInAll), far below 10^13, with `decimals` decimals, rounded
+// half away from zero: the same digits on every platform and in every
+// locale, where C libraries round halves each their own way and printf
+// follows LC_NUMERIC.
+void JcampLibrary::WriteNumber(std::string_view label, double value, int decimals) {
   std::int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   const std::int64_t scaled = std::llround(value * static_cast<double>(scale));
-  const std::string fraction = std::to_string(scaled % scale);
+  std::string fraction = std::to_string(scaled % scale);
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  library_.Write(label);
   library_.Write(std::to_string(scaled / scale));
   library_.Write(".");
-  library_.Write(std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0'));
   library_.Write(fraction);
+  library_.Write("\r\n");
 }
 
 ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view line,
-                                 const LineLabels& labels) {
+                                 const LineLabels& labels, const DroppedBytes& dropped) {
   if (entry.result == ExportResult::NotExported) return entry.result;
   ++blocks_;
   const std::string_view name = Trim(entry.name);
@@ -104,59 +139,62 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view lin
   const std::string_view registry_number = Trim(entry.registry_number);
   // A title is never empty: the name, else the registry number, else the
   // formula, which may be empty too once cut at its "." ("MF: . UV:").
-  library_.Write("##TITLE=");
   if (!name.empty()) {
-    WriteValue(name);
+    WriteRecord("##TITLE=", name);
   } else if (!registry_number.empty()) {
-    library_.Write("CAS ");
-    WriteValue(registry_number);
+    WriteRecord("##TITLE=CAS ", registry_number);
   } else if (!formula.empty()) {
-    WriteValue(formula);
+    WriteRecord("##TITLE=", formula);
   } else {
-    library_.Write("unnamed substance");
+    library_.Write("##TITLE=unnamed substance\r\n");
   }
-  library_.Write(!linked_ && blocks_ == 1 ? kFirstBlockHead : kBlockHead);
+  library_.Write(kBlockHead);
   if (linked_) {
     library_.Write("##BLOCK_ID=");
     library_.Write(std::to_string(blocks_));
     library_.Write("\r\n");
   }
   library_.Write(kBlockOrigin);
-  WriteValue(name);
+  WriteRecord("##CAS NAME=", name);
   const std::string_view synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
-  if (!synonym.empty()) {
-    library_.Write("\r\n##NAMES=");
-    WriteValue(synonym);
-  }
-  library_.Write("\r\n##MOLFORM=");
-  WriteValue(formula);
+  if (!synonym.empty()) WriteRecord("##NAMES=", synonym);
+  WriteRecord("##MOLFORM=", formula);
   const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+  // Masses only of the formula as the listing holds it: one that lost a
+  // byte ("CuSO4·5H2O" read as "CuSO45H2O") would get a wrong one.
+  const FormulaReading reading =
+      dropped.Inside(line, listed) ? FormulaReading{} : ReadFormula(listed);
   if (entry.result == ExportResult::ExportedComplex) {
-    library_.Write("\r\n##$TSCA MOLFORM=");
-    WriteValue(listed);
+    WriteRecord("##$TSCA MOLFORM=", listed);
+    if (reading.whole_weight) WriteNumber("##$TSCA MW=", *reading.whole_weight, 3);
   }
-  library_.Write("\r\n##CAS REGISTRY NO=");
-  WriteValue(registry_number);
-  if (const std::optional<FormulaMasses> masses = ReadFormula(listed).masses) {
-    library_.Write("\r\n##MW=");
-    WriteNumber(masses->average, 3);
-    library_.Write("\r\n##$EXACT MASS=");
-    WriteNumber(masses->exact, 5);
-    library_.Write("\r\n##$NOMINAL MASS=");
-    library_.Write(std::to_string(masses->nominal));
+  WriteRecord("##CAS REGISTRY NO=", registry_number);
+  // The masses of what ##MOLFORM holds: for a hydrate the anhydrous part,
+  // which is what reaches a mass spectrometer's source.
+  if (reading.masses) {
+    WriteNumber("##MW=", reading.masses->average, 3);
+    WriteNumber("##$EXACT MASS=", reading.masses->exact, 5);
+    library_.Write("##$NOMINAL MASS=");
+    library_.Write(std::to_string(reading.masses->nominal));
+    library_.Write("\r\n");
   }
   library_.Write(kBlockTail);
   return entry.result;
 }
 
 void JcampLibrary::Finish() {
-  if (!linked_) return;
+  if (!linked_) {
+    if (blocks_ > 0) library_.Write(kLibraryNote);
+    return;
+  }
   if (blocks_ == 0) {
     library_.Truncate();
     library_.Write(kEmptyLibrary);
+    library_.Write(kLibraryNote);
     return;
   }
   library_.Write("##END=\r\n");
+  library_.Write(kLibraryNote);
   char count[kCountDigits + 1];
   std::snprintf(count, sizeof count, "%0*lld", kCountDigits, static_cast<long long>(blocks_));
   library_.WriteAt(sizeof kLinkHead - 1, std::string_view(count, kCountDigits));

@@ -1,7 +1,10 @@
 // The library as standard JCAMP-DX, for strict readers: one MASS SPECTRUM
 // block with a one-peak PEAK TABLE per exported substance, its name, formula
 // and registry number trimmed, all inside one LINK block whose count is
-// filled in when the library is done.
+// filled in when the library is done, in lines of at most 80 characters
+// (a longer value goes on over lines of its own, each line break standing
+// for a blank of the value, or, inside a word longer than a line, for
+// nothing), and "$$" comment lines at the end that say what it is.
 #ifndef TSCA_CONVERSION_JCAMP_LIBRARY_H_
 #define TSCA_CONVERSION_JCAMP_LIBRARY_H_
 
@@ -9,12 +12,13 @@
 #include <string_view>
 
 #include "conversion/library_entry.h"
+#include "conversion/line_reader.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
 
-// The comment on the first JCAMP-DX version line of every library, blank
-// and "$$" first.
+// The "$$" comment lines, CR LF each, that end every library with a block
+// (and the empty one): what the library is, for whoever opens it as text.
 std::string_view JcampLibraryNote();
 
 class JcampLibrary {
@@ -26,13 +30,18 @@ class JcampLibrary {
   // IoFailure.
   JcampLibrary(OutputFile& library, bool rewritable);
 
+  static constexpr bool kWantsDropped = true;
+
   // Writes the block for `entry`, cut out of `line` whose labels are
-  // `labels`, or nothing when it is NotExported, and gives its result. Beside
-  // the entry's fields the block carries the synonym (the text from "SN:" to
-  // "MF:"), the formula as listed where it was cut, and the molecular
-  // weight, exact and nominal masses where the listed formula has them
-  // (conversion/formula.h). Throws IoFailure.
-  ExportResult Write(const LibraryEntry& entry, std::string_view line, const LineLabels& labels);
+  // `labels` and from which `dropped` was dropped, or nothing when it is
+  // NotExported, and gives its result. Beside the entry's fields the block
+  // carries the synonym (the text from "SN:" to "MF:"); the molecular
+  // weight, exact and nominal masses of the formula ##MOLFORM holds, where
+  // it has them (conversion/formula.h); and where the formula was cut, the
+  // formula as listed and its whole weight where every part has one. A
+  // formula that lost a byte has no masses. Throws IoFailure.
+  ExportResult Write(const LibraryEntry& entry, std::string_view line, const LineLabels& labels,
+                     const DroppedBytes& dropped);
 
   // Closes the LINK block and fills in its count, or, where no block was
   // written, leaves one empty block instead; the file itself stays open.
@@ -40,8 +49,8 @@ class JcampLibrary {
   void Finish();
 
  private:
-  void WriteValue(std::string_view value);
-  void WriteNumber(double value, int decimals);
+  void WriteRecord(std::string_view label, std::string_view value);
+  void WriteNumber(std::string_view label, double value, int decimals);
 
   OutputFile& library_;
   bool linked_;

@@ -21,8 +21,12 @@ namespace {
 // Compiled with and without counting the dropped bytes, so that the plain
 // reader pays nothing for the count.
 template <bool kCount>
-std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_t* dropped) {
+std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedBytes* dropped) {
   std::string_view data = inventory.Available();
+  if constexpr (kCount) {
+    dropped->count = 0;
+    dropped->positions.clear();
+  }
 
   // Nearly every line lies whole in the buffer and is clean but for a CR
   // before its line feed: hand it out in place, without copying.
@@ -30,34 +34,39 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_
   if (clean < data.size()) {
     if (data[clean] == kLineFeed) {
       inventory.Consume(clean + 1);
-      if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
     }
     if (data[clean] == kCarriageReturn && clean + 1 < data.size() && data[clean + 1] == kLineFeed) {
       inventory.Consume(clean + 2);
-      if constexpr (kCount) *dropped = 0;
       return data.substr(0, clean);
     }
   }
 
   // A CR counts as dropped only once the next byte shows it does not end
-  // the line, which may be in the next buffer.
-  std::size_t dropped_bytes = 0;
+  // the line, which may be in the next buffer; it stood where the line was
+  // when it came.
   bool carriage_return = false;
+  std::size_t carriage_return_at = 0;
+  auto drop = [&](std::size_t at) {
+    if constexpr (kCount) {
+      ++dropped->count;
+      if (dropped->positions.empty() || dropped->positions.back() != at)
+        dropped->positions.push_back(at);
+    }
+  };
   auto finish = [&](bool line_end) -> std::string_view {
-    if (carriage_return && !line_end) ++dropped_bytes;
-    if constexpr (kCount) *dropped = dropped_bytes;
+    if (carriage_return && !line_end) drop(carriage_return_at);
     return scratch;
   };
   scratch.assign(data.data(), clean);
   inventory.Consume(clean);
   for (data = inventory.Available(); !data.empty(); data = inventory.Available()) {
     const std::size_t kept = byte_scan::FindUnprintable(data.data(), data.size());
-    scratch.append(data.data(), kept);
     if (kept > 0 && carriage_return) {
-      ++dropped_bytes;
+      drop(carriage_return_at);
       carriage_return = false;
     }
+    scratch.append(data.data(), kept);
     if (kept == data.size()) {
       inventory.Consume(kept);
       continue;
@@ -70,9 +79,13 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, std::size_
     }
     inventory.Consume(kept + 1);
     if (c == kLineFeed) return finish(true);
-    if (carriage_return) ++dropped_bytes;
+    if (carriage_return) drop(carriage_return_at);
     carriage_return = c == kCarriageReturn;
-    if (!carriage_return) ++dropped_bytes;
+    if (carriage_return) {
+      carriage_return_at = scratch.size();
+    } else {
+      drop(scratch.size());
+    }
   }
   return finish(false);
 }
@@ -84,8 +97,16 @@ std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
 }
 
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
-                                   std::size_t& dropped) {
+                                   DroppedBytes& dropped) {
   return ReadLine<true>(inventory, scratch, &dropped);
+}
+
+bool DroppedBytes::Inside(std::string_view line, std::string_view text) const {
+  if (positions.empty() || text.empty()) return false;
+  const std::size_t start = static_cast<std::size_t>(text.data() - line.data());
+  for (const std::size_t at : positions)
+    if (at > start && at < start + text.size()) return true;
+  return false;
 }
 
 }  // namespace tsca

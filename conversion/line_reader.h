@@ -7,8 +7,10 @@
 #ifndef TSCA_CONVERSION_LINE_READER_H_
 #define TSCA_CONVERSION_LINE_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/text_file.h"
 
@@ -27,10 +29,22 @@ bool InventoryHasMoreData(InputFile& inventory);
 // line needs an allocation of its own. Throws IoFailure when a read fails.
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch);
 
-// The same, and `dropped` receives how many bytes of the line were dropped,
-// not counting the carriage return of a CR LF line end.
+// The bytes dropped from one line, not counting the carriage return of a CR
+// LF line end: how many, and where they stood in the line as delivered (the
+// position of the character after them; each position once, in order). The
+// vector keeps its storage from line to line.
+struct DroppedBytes {
+  std::size_t count = 0;
+  std::vector<std::size_t> positions;
+
+  // Whether a byte was dropped inside `text`, a view into `line`: between
+  // two of its characters, so that `text` is not what the listing held.
+  bool Inside(std::string_view line, std::string_view text) const;
+};
+
+// The same, and `dropped` receives what was dropped from the line.
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
-                                   std::size_t& dropped);
+                                   DroppedBytes& dropped);
 
 }  // namespace tsca
 

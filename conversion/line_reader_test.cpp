@@ -65,13 +65,28 @@ TEST(LineReaderTest, SplitsAndCleansLines) {
   }
 }
 
-TEST(LineReaderTest, CountsTheDroppedBytes) {
+TEST(LineReaderTest, CountsTheDroppedBytesAndWhereTheyStood) {
   const struct {
     std::string bytes;
     std::size_t dropped;
+    std::vector<std::size_t> positions;
   } kCases[] = {
-      {"plain\n", 0},       {"CR LF end\r\n", 0}, {"lone\rCR\n", 1},      {"two CRs\r\r\n", 1},
-      {"Caf\xc3\xa9\n", 2}, {"tab\there\n", 1},   {"CR at the end\r", 1}, {"CR before 26\r\x1a", 1},
+      {"plain\n", 0, {}},
+      {"CR LF end\r\n", 0, {}},
+      {"lone\rCR\n", 1, {4}},
+      {"two CRs\r\r\n", 1, {7}},
+      {"Caf\xc3\xa9\n", 2, {3}},
+      {"tab\there\n", 1, {3}},
+      {"CR at the end\r", 1, {13}},
+      {"CR before 26\r\x1a", 1, {12}},
+      {"H\xe2\x82\x82O and CuSO4\xc2\xb7"
+       "5H2O\n",
+       5,
+       {1, 12}},
+      {"\r\x01"
+       "a\rb\r\n",
+       3,
+       {0, 1}},
   };
   for (const auto& c : kCases) {
     // Through every buffer size, so that a CR and its LF fall apart too.
@@ -80,10 +95,33 @@ TEST(LineReaderTest, CountsTheDroppedBytes) {
       WriteFile("listing", c.bytes);
       InputFile file("listing", buffer_size);
       std::string scratch;
-      std::size_t dropped = 99;
+      DroppedBytes dropped;
+      dropped.count = 99;
+      dropped.positions = {99};
       ReadInventoryLine(file, scratch, dropped);
-      EXPECT_EQ(dropped, c.dropped) << c.bytes << " through " << buffer_size;
+      EXPECT_EQ(dropped.count, c.dropped) << c.bytes << " through " << buffer_size;
+      EXPECT_EQ(dropped.positions, c.positions) << c.bytes << " through " << buffer_size;
     }
+  }
+}
+
+TEST(LineReaderTest, TellsWhetherAFieldLostABytePartWay) {
+  const std::string_view line = "MF: CuSO45H2O UV:";
+  const std::string_view formula = line.substr(4, 9);
+  const struct {
+    std::vector<std::size_t> positions;
+    bool inside;
+  } kCases[] = {
+      {{}, false},      {{9}, true}, {{5, 16}, true}, {{4}, false},  // before its first character
+      {{13}, false},                                                 // after its last
+      {{0, 14}, false},
+  };
+  for (const auto& c : kCases) {
+    DroppedBytes dropped;
+    dropped.count = c.positions.size();
+    dropped.positions = c.positions;
+    EXPECT_EQ(dropped.Inside(line, formula), c.inside) << ::testing::PrintToString(c.positions);
+    EXPECT_FALSE(dropped.Inside(line, line.substr(4, 0)));
   }
 }
 

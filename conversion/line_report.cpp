@@ -42,7 +42,7 @@ LineReport::LineReport(OutputFile* file, bool masses, std::size_t kept_rows, std
 }
 
 void LineReport::Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-                     std::string_view line, const LineLabels& labels, std::size_t dropped) {
+                     std::string_view line, const LineLabels& labels, const DroppedBytes& dropped) {
   const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
   std::string reasons;
   if (not_exported) {
@@ -56,13 +56,15 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
     if (Trim(entry.name).empty()) add(kEmptyName);
     if (Trim(entry.registry_number).empty()) add(kEmptyRegistryNumber);
     if (Trim(entry.formula).empty()) add(kEmptyFormula);
-    if (dropped > 0) add(kBytesDropped);
+    if (dropped.count > 0) add(kBytesDropped);
     if (HoldsCommentMark(entry)) add(kCommentMark);
     if (entry.result == ExportResult::ExportedComplex) add(kFormulaCut);
     const FormulaReading formula = ReadFormula(listed);
-    if (!formula.understood) {
+    if (!formula.understood || dropped.Inside(line, listed)) {
       add(kFormulaNotUnderstood);
-    } else if (masses_ && !formula.masses) {
+    } else if (masses_ && !formula.standard_weights) {
+      add(kNoStandardAtomicWeight);
+    } else if (masses_ && formula.several_parts && !formula.whole_weight) {
       add(kNoMolecularWeight);
     }
     if (WrongCheckDigit(entry.registry_number)) add(kRegistryNumberCheckDigit);

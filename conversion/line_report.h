@@ -3,7 +3,8 @@
 // "unspecified" or "no formula") and for every exported line a curator
 // should look at again ("empty name", "empty registry number", "empty
 // formula", "bytes dropped", "$$ in a field", "formula cut", "formula not
-// understood", "no molecular weight", "registry number check digit", joined
+// understood", "no molecular weight", "no standard atomic weight",
+// "registry number check digit", joined
 // by commas): the line's number, the reasons, its registry number and name
 // trimmed, as the JCAMP-DX library writes them, and its formula as listed,
 // trimmed. The header names hold no blanks, and no field can hold a tab or a
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "conversion/library_entry.h"
+#include "conversion/line_reader.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -29,10 +31,16 @@ struct ReasonCounts {
   std::int64_t bytes_dropped = 0;
   std::int64_t comment_mark = 0;  // "$$ in a field"
   std::int64_t formula_cut = 0;
+  // The first part of the formula, which ##MOLFORM holds, is not one
+  // (conversion/formula.h), or the formula lost a byte: no masses.
   std::int64_t formula_not_understood = 0;
-  // Only where masses are written (--format jcamp): an understood formula
-  // of several parts, such as a salt.
+  // Only where masses are written (--format jcamp): a formula of several
+  // parts whose first part has its masses, but not the whole its weight (a
+  // later part not understood, or without a standard atomic weight).
   std::int64_t no_molecular_weight = 0;
+  // Only where masses are written: the first part holds an element IUPAC
+  // gives no standard atomic weight (Tc, Po, Pu): no masses.
+  std::int64_t no_standard_atomic_weight = 0;
   std::int64_t registry_number_check_digit = 0;
 };
 
@@ -47,6 +55,8 @@ struct ExportedLineReason {
   std::string_view words;
   std::string_view name;
   std::int64_t ReasonCounts::*count;
+  // Whether it can only be where the library writes masses (jcamp).
+  bool masses_only = false;
 };
 
 inline constexpr ExportedLineReason kEmptyName{"empty name", "empty_name",
@@ -64,7 +74,10 @@ inline constexpr ExportedLineReason kFormulaCut{"formula cut", "formula_cut",
 inline constexpr ExportedLineReason kFormulaNotUnderstood{
     "formula not understood", "formula_not_understood", &ReasonCounts::formula_not_understood};
 inline constexpr ExportedLineReason kNoMolecularWeight{"no molecular weight", "no_molecular_weight",
-                                                       &ReasonCounts::no_molecular_weight};
+                                                       &ReasonCounts::no_molecular_weight, true};
+inline constexpr ExportedLineReason kNoStandardAtomicWeight{
+    "no standard atomic weight", "no_standard_atomic_weight",
+    &ReasonCounts::no_standard_atomic_weight, true};
 inline constexpr ExportedLineReason kRegistryNumberCheckDigit{
     "registry number check digit", "registry_number_check_digit",
     &ReasonCounts::registry_number_check_digit};
@@ -79,6 +92,7 @@ inline constexpr ExportedLineReason kExportedLineReasons[] = {
     kFormulaCut,
     kFormulaNotUnderstood,
     kNoMolecularWeight,
+    kNoStandardAtomicWeight,
     kRegistryNumberCheckDigit,
 };
 
@@ -102,10 +116,10 @@ class LineReport {
   // Line `number` (1-based) with its fields `entry`, cut out of `line` whose
   // labels are `labels`: `not_exported` is the reason it was not exported,
   // or null for an exported line, which gets a row only when there is
-  // something to look at; `dropped` bytes were dropped from it. Throws
+  // something to look at; `dropped` tells what was dropped from it. Throws
   // IoFailure.
   void Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-           std::string_view line, const LineLabels& labels, std::size_t dropped);
+           std::string_view line, const LineLabels& labels, const DroppedBytes& dropped);
 
   const ReasonCounts& counts() const { return counts_; }
 
@@ -123,7 +137,7 @@ class LineReport {
 struct NoLineReport {
   static constexpr bool kWanted = false;
   void Add(std::int64_t, const char*, const LibraryEntry&, std::string_view, const LineLabels&,
-           std::size_t) {}
+           const DroppedBytes&) {}
 };
 
 }  // namespace tsca

@@ -77,16 +77,113 @@ std::string Uncommented(const std::string& text) {
   return out;
 }
 
-// The masses' labels for a formula as listed: element symbols (the library's
-// table gives their values) with counts, parts between dots each with an
-// optional multiplier; only one part, or one part and water, has masses.
+// One record in lines of at most 80 characters: each line break replaces a
+// blank that has a word on either side and no "#" after it, the last such
+// blank a line can hold; without one, the line is cut at its last column,
+// moved back over blanks and "#"s.
+std::string SimpleRecord(const std::string& label, const std::string& raw) {
+  std::string value = Uncommented(raw), out = label;
+  std::size_t room = 80 - label.size();
+  while (value.size() > room) {
+    std::size_t cut = 0;
+    bool blank = false;
+    for (std::size_t k = 1; k <= room; ++k)
+      if (value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
+          value[k + 1] != '#') {
+        cut = k;
+        blank = true;
+      }
+    if (!blank) {
+      cut = room;
+      while (cut > 1 && (value[cut] == ' ' || value[cut] == '#')) --cut;
+    }
+    out += value.substr(0, cut) + "\r\n";
+    value.erase(0, blank ? cut + 1 : cut);
+    room = 80;
+  }
+  return out + value + "\r\n";
+}
+
+std::string Decimals(double value, int decimals) {
+  long long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const long long scaled = std::llround(value * static_cast<double>(scale));
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld.%0*lld", scaled / scale, decimals, scaled % scale);
+  return text;
+}
+
+// A formula as listed: element symbols (the library's table gives their
+// values) with counts, parts between dots; before a part after the first a
+// multiplier N or N/M. The first part has the masses, the whole a weight;
+// a number before the first part, or more than 10^9 atoms, is not understood.
 struct SimpleFormula {
   bool understood = false;
-  bool has_masses = false;
-  std::string labels;
+  bool standard = false;
+  bool several = false;
+  bool whole = false;
+  std::string labels;        // MW, exact and nominal mass
+  std::string whole_labels;  // $TSCA MW
 };
 
-SimpleFormula SimpleMasses(const std::string& listed) {
+struct SimplePart {
+  bool understood = false;
+  bool standard = true;
+  double atoms = 0, average = 0, exact = 0;
+  long long nominal = 0;
+};
+
+long long SimpleNumber(const std::string& text, std::size_t& i) {
+  long long value = 0;
+  const std::size_t start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value <= 1000000) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == start) return -1;
+  return value > 1000000 ? 0 : value;
+}
+
+SimplePart SimplePartOf(const std::string& part, bool first) {
+  SimplePart read;
+  std::size_t i = 0;
+  double times = 1;
+  if (i < part.size() && part[i] >= '0' && part[i] <= '9') {
+    if (first) return read;
+    const long long numerator = SimpleNumber(part, i);
+    long long denominator = 1;
+    if (i < part.size() && part[i] == '/') {
+      ++i;
+      denominator = SimpleNumber(part, i);
+    }
+    if (numerator <= 0 || denominator <= 0) return read;
+    times = static_cast<double>(numerator) / static_cast<double>(denominator);
+  }
+  if (i == part.size()) return read;
+  long long atoms = 0;
+  while (i < part.size()) {
+    std::string symbol(1, part[i++]);
+    if (symbol[0] < 'A' || symbol[0] > 'Z') return read;
+    while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
+    const tsca::Element* element = tsca::FindElement(symbol);
+    if (!element) return read;
+    long long count = SimpleNumber(part, i);
+    if (count < 0) count = 1;
+    if (count == 0) return read;
+    atoms += count;
+    read.average += element->weight * static_cast<double>(count);
+    read.exact += element->exact_mass * static_cast<double>(count);
+    read.nominal += element->mass_number * count;
+    if (!element->standard_weight) read.standard = false;
+  }
+  read.atoms = static_cast<double>(atoms) * times;
+  if (read.atoms > 1e9) return read;
+  read.average *= times;
+  read.understood = true;
+  return read;
+}
+
+SimpleFormula SimpleMasses(const std::string& listed, bool lost) {
   SimpleFormula result;
   std::vector<std::string> parts(1);
   for (char c : listed) {
@@ -95,67 +192,47 @@ SimpleFormula SimpleMasses(const std::string& listed) {
     else
       parts.back() += c;
   }
-  bool water_only = true;
-  double average = 0, exact = 0;
-  long long nominal = 0;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    const std::string& part = parts[p];
-    std::size_t i = 0;
-    long long multiplier = 0;
-    while (i < part.size() && part[i] >= '0' && part[i] <= '9' && multiplier <= 1000000)
-      multiplier = multiplier * 10 + (part[i++] - '0');
-    if (i == 0) multiplier = 1;
-    if (multiplier == 0 || multiplier > 1000000 || i == part.size()) return result;
-    std::string atoms;
-    while (i < part.size()) {
-      std::string symbol(1, part[i++]);
-      if (symbol[0] < 'A' || symbol[0] > 'Z') return result;
-      while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
-      const tsca::Element* element = tsca::FindElement(symbol);
-      if (!element) return result;
-      long long count = 0;
-      const std::size_t digits = i;
-      while (i < part.size() && part[i] >= '0' && part[i] <= '9' && count <= 1000000)
-        count = count * 10 + (part[i++] - '0');
-      if (i == digits) count = 1;
-      if (count == 0 || count > 1000000) return result;
-      atoms += symbol + std::to_string(count) + ";";
-      average += element->weight * static_cast<double>(count * multiplier);
-      exact += element->exact_mass * static_cast<double>(count * multiplier);
-      nominal += element->mass_number * count * multiplier;
-    }
-    if (p >= 1 && atoms != "H2;O1;") water_only = false;
+  result.several = parts.size() > 1;
+  if (lost) return result;
+  const SimplePart first = SimplePartOf(parts[0], true);
+  result.understood = first.understood;
+  result.standard = first.understood && first.standard;
+  if (!result.standard) return result;
+  result.labels = SimpleRecord("##MW=", Decimals(first.average, 3)) +
+                  SimpleRecord("##$EXACT MASS=", Decimals(first.exact, 5)) +
+                  SimpleRecord("##$NOMINAL MASS=", std::to_string(first.nominal));
+  if (!result.several) return result;
+  double atoms = first.atoms, weight = first.average;
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    const SimplePart part = SimplePartOf(parts[p], false);
+    atoms += part.atoms;
+    if (!part.understood || !part.standard || atoms > 1e9) return result;
+    weight += part.average;
   }
-  result.understood = true;
-  result.has_masses = parts.size() == 1 || (parts.size() == 2 && water_only);
-  if (!result.has_masses) return result;
-  // Rounded half away from zero, to three and five decimals.
-  const long long mw = std::llround(average * 1000), mass = std::llround(exact * 100000);
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "\r\n##MW=%lld.%03lld\r\n##$EXACT MASS=%lld.%05lld\r\n##$NOMINAL MASS=%lld",
-                mw / 1000, mw % 1000, mass / 100000, mass % 100000, nominal);
-  result.labels = text;
+  result.whole = true;
+  result.whole_labels = SimpleRecord("##$TSCA MW=", Decimals(weight, 3));
   return result;
 }
 
 std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
                        const std::string& formula, const std::string& synonym,
-                       const std::string& listed, bool cut) {
+                       const std::string& listed, bool cut, const SimpleFormula& masses) {
   const std::string n = SimpleTrim(name), f = SimpleTrim(formula), r = SimpleTrim(rn);
   const std::string s = SimpleTrim(synonym), l = SimpleTrim(listed);
-  std::string title = !n.empty() ? n : !r.empty() ? "CAS " + r : !f.empty() ? f : "";
-  title = title.empty() ? "unnamed substance" : Uncommented(title);
-  return "##TITLE=" + title +
-         "\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
+  const std::string title = !n.empty()   ? SimpleRecord("##TITLE=", n)
+                            : !r.empty() ? SimpleRecord("##TITLE=CAS ", r)
+                            : !f.empty() ? SimpleRecord("##TITLE=", f)
+                                         : "##TITLE=unnamed substance\r\n";
+  return title +
+         "##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
          "##BLOCK_ID=" +
          std::to_string(number) +
-         "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n"
-         "##CAS NAME=" +
-         Uncommented(n) + (s.empty() ? "" : "\r\n##NAMES=" + Uncommented(s)) +
-         "\r\n##MOLFORM=" + Uncommented(f) + (cut ? "\r\n##$TSCA MOLFORM=" + Uncommented(l) : "") +
-         "\r\n##CAS REGISTRY NO=" + Uncommented(r) + SimpleMasses(l).labels +
-         "\r\n##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
+         "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n" +
+         SimpleRecord("##CAS NAME=", n) + (s.empty() ? "" : SimpleRecord("##NAMES=", s)) +
+         SimpleRecord("##MOLFORM=", f) +
+         (cut ? SimpleRecord("##$TSCA MOLFORM=", l) + masses.whole_labels : "") +
+         SimpleRecord("##CAS REGISTRY NO=", r) + masses.labels +
+         "##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
 
@@ -195,11 +272,16 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
   while (i < size && data[i] != 26) {
     std::string line;
     std::size_t dropped = 0;
+    // Whether a byte was dropped just before each kept one.
+    std::vector<bool> dropped_before(1, false);
     while (i < size && data[i] != 26 && data[i] != 10) {
-      if (data[i] >= 32 && data[i] <= 126)
+      if (data[i] >= 32 && data[i] <= 126) {
         line += static_cast<char>(data[i]);
-      else
+        dropped_before.push_back(false);
+      } else {
         ++dropped;
+        dropped_before.back() = true;
+      }
       ++i;
     }
     if (i < size && data[i] == 10) {
@@ -239,7 +321,14 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
       ++expected.tally.complex;
     }
     ++expected.tally.exported;
-    const SimpleFormula parsed = SimpleMasses(SimpleTrim(listed));
+    // The listed formula, trimmed, lost a byte between two of its characters.
+    std::size_t from = static_cast<std::size_t>(mf + 4 < 1 ? 0 : mf + 3);
+    std::size_t to = from + listed.size();
+    while (from < to && static_cast<unsigned char>(line[from]) <= 32) ++from;
+    while (to > from && static_cast<unsigned char>(line[to - 1]) <= 32) --to;
+    bool lost = false;
+    for (std::size_t at = from + 1; at < to; ++at) lost = lost || dropped_before[at];
+    const SimpleFormula parsed = SimpleMasses(SimpleTrim(listed), lost);
     std::string remarks;
     for (const auto& [bad, remark] :
          {std::pair{SimpleTrim(name).empty(), "empty name"},
@@ -250,14 +339,17 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
                     "$$ in a field"},
           std::pair{dot != 0, "formula cut"},
           std::pair{!parsed.understood, "formula not understood"},
-          std::pair{options.jcamp && parsed.understood && !parsed.has_masses,
+          std::pair{options.jcamp && parsed.understood && !parsed.standard,
+                    "no standard atomic weight"},
+          std::pair{options.jcamp && parsed.standard && parsed.several && !parsed.whole,
                     "no molecular weight"},
           std::pair{SimpleWrongCheckDigit(registry_number), "registry number check digit"}})
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
     if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name, listed);
     if (options.jcamp) {
-      expected.library += JcampBlock(expected.tally.exported, registry_number, name, formula,
-                                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0);
+      expected.library +=
+          JcampBlock(expected.tally.exported, registry_number, name, formula,
+                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, parsed);
       continue;
     }
     expected.library +=
@@ -271,15 +363,14 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     if (options.end_records) expected.library += "##END=\r\n";
   }
   if (options.jcamp) {
-    const std::string version = "##JCAMP-DX=4.24" + std::string(tsca::JcampLibraryNote()) + "\r\n";
+    const std::string head = "##TITLE=TSCA inventory library\r\n##JCAMP-DX=4.24\r\n";
+    const std::string note(tsca::JcampLibraryNote());
     char count[32];
     std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
     expected.library = expected.tally.exported == 0
-                           ? "##TITLE=TSCA inventory library\r\n" + version +
-                                 "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n"
-                           : "##TITLE=TSCA inventory library\r\n" + version +
-                                 "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
-                                 expected.library + "##END=\r\n";
+                           ? head + "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n" + note
+                           : head + "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
+                                 expected.library + "##END=\r\n" + note;
   }
   return expected;
 }

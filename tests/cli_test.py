@@ -27,6 +27,7 @@ REASON_KEYS = {
     "$$ in a field": "comment_mark", "formula cut": "formula_cut",
     "formula not understood": "formula_not_understood",
     "no molecular weight": "no_molecular_weight",
+    "no standard atomic weight": "no_standard_atomic_weight",
     "registry number check digit": "registry_number_check_digit",
 }
 
@@ -215,8 +216,15 @@ class CliTest(support.ScratchTest):
         # jcamp, which alone writes masses and so alone can lack them.
         cases = [
             (b"RN: 7758-99-8 IN: Copper sulfate SN: MF: CuO4S.5H2O UV:", "formula cut", None),
-            (b"RN: 127-09-3 IN: Sodium acetate SN: MF: C2H4O2.Na UV:", "formula cut",
+            (b"RN: 127-09-3 IN: Sodium acetate SN: MF: C2H4O2.Na UV:", "formula cut", None),
+            (b"RN: 127-09-3 IN: Sodium salt SN: MF: C2H4O2.xNa UV:", "formula cut",
              "formula cut,no molecular weight"),
+            (b"RN: 10294-64-1 IN: Pertechnetate SN: MF: O4Tc.K UV:", "formula cut",
+             "formula cut,no standard atomic weight"),
+            (b"RN: 6532-48-5 IN: Labelled methane SN: MF: 13CH4 UV:",
+             "formula not understood", None),
+            (b"RN: 7758-99-8 IN: Copper sulfate SN: MF: CuSO4\xc2\xb75H2O UV:",
+             "bytes dropped,formula not understood", None),
             (b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:", None, None),
             (b"RN: 50-00-1 IN: Wrong check digit SN: MF: CH2O UV:",
              "registry number check digit", None),
@@ -246,10 +254,12 @@ class CliTest(support.ScratchTest):
                                             for reason in reasons.split(","))
                 self.assertEqual({key: counts[key] for key in REASON_KEYS.values()},
                                  {key: named[reason] for reason, key in REASON_KEYS.items()})
+                jcamp = form == "jcamp"
                 self.assertEqual((counts["formula_cut"], counts["formula_not_understood"],
                                   counts["no_molecular_weight"],
+                                  counts["no_standard_atomic_weight"],
                                   counts["registry_number_check_digit"]),
-                                 (3, 3, 1 if form == "jcamp" else 0, 2))
+                                 (5, 5, 1 if jcamp else 0, 1 if jcamp else 0, 2))
 
     def test_jcamp_masses_have_their_digits(self):
         # Three decimals for the weight, five for the exact mass, whatever
@@ -308,7 +318,8 @@ class CliTest(support.ScratchTest):
             "not_exported_no_formula": 5, "labelled": 38, "empty_name": 1,
             "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
             "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
-            "no_molecular_weight": 0, "registry_number_check_digit": 0,
+            "no_molecular_weight": 0, "no_standard_atomic_weight": 0,
+            "registry_number_check_digit": 0,
             "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
         self.assertIn(datetime.date.fromisoformat(figures["date"]), (before, after))

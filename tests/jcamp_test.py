@@ -21,6 +21,10 @@ JAVAC = os.environ.get("JAVAC", "javac")
 JAVA = os.environ.get("JAVA", "java")
 JMOL_JAR = os.environ.get("JMOL_JAR", "/usr/share/java/jmol.jar")
 GENERATOR = support.SOURCE / "bench" / "generate_listing.py"
+# A CAS name of 212 characters, as the inventory has them.
+LONG_NAME = (b"Benzenesulfonic acid, 4-[[4-[[4-(dimethylamino)phenyl]azo]-2-methylphenyl]"
+             b"azo]-, sodium salt, reaction products with 2,2'-[(1-methylethylidene)bis"
+             b"(4,1-phenyleneoxymethylene)]bis[oxirane] and formaldehyde")
 
 
 class JcampReaderTest(support.ScratchTest):
@@ -46,6 +50,43 @@ class JcampReaderTest(support.ScratchTest):
         self.assertGreater(self.read_back("generated.dat"), 2000)
 
 
+def read_as(label, value):
+    """What a reader gives for `value` written after `label` in lines of at
+    most 80 characters, each line break read as a blank: the value itself,
+    but for a blank put where a word longer than a line was cut. "$$" is
+    written "$ $"."""
+    value = value.replace("$$", "$ $").replace("$$", "$ $")
+    pieces, room = [], 80 - len(label)
+    while len(value) > room:
+        for k in range(room, 0, -1):
+            if value[k] == " " and value[k - 1] != " " and k + 1 < len(value) \
+                    and value[k + 1] not in " #":
+                pieces.append(value[:k])
+                value = value[k + 1:]
+                break
+        else:
+            at = room
+            while at > 1 and value[at] in " #":
+                at -= 1
+            pieces.append(value[:at])
+            value = value[at:]
+        room = 80
+    return " ".join(pieces + [value])
+
+
+def records(block):
+    """The records of one block as written, label to value, the lines of a
+    value that goes on over several joined by blanks."""
+    fields, label = {}, None
+    for line in block.split(b"\r\n"):
+        if line.startswith(b"##"):
+            label, _, value = line.partition(b"=")
+            fields[label] = value
+        elif label is not None and not line.startswith(b"$$"):
+            fields[label] += b" " + line
+    return fields
+
+
 def expected_spectra(hpj):
     """What a reader should find in the standard library written for the same
     listing as the entries `hpj`: each entry's fields trimmed and the one
@@ -57,13 +98,15 @@ def expected_spectra(hpj):
         for line in entry.split(b"\r\n"):
             label, _, value = line.partition(b"=")
             fields[label] = value.decode("latin-1").strip()
-        name, formula = fields[b"##CAS NAME"], fields[b"##MOLFORM"]
-        registry = fields[b"##CAS REGISTRY NO"]
+        name = read_as("##CAS NAME=", fields[b"##CAS NAME"])
+        formula = read_as("##MOLFORM=", fields[b"##MOLFORM"])
+        registry = read_as("##CAS REGISTRY NO=", fields[b"##CAS REGISTRY NO"])
         spectra.append("\t".join(["spectrum", name, formula, registry, "2.0,1000.0"]))
     return spectra
 
 
-EXTRAS = (b"##NAMES", b"##$TSCA MOLFORM", b"##MW", b"##$EXACT MASS", b"##$NOMINAL MASS")
+EXTRAS = (b"##NAMES", b"##$TSCA MOLFORM", b"##$TSCA MW", b"##MW", b"##$EXACT MASS",
+          b"##$NOMINAL MASS")
 
 
 def with_extras(spectra, jcamp):
@@ -75,7 +118,7 @@ def with_extras(spectra, jcamp):
         blocks = blocks[1:]
     rows = []
     for row, block in zip(spectra, blocks, strict=True):
-        fields = dict(line.partition(b"=")[::2] for line in block.split(b"\r\n"))
+        fields = records(b"##TITLE=" + block)
         rows.append("\t".join([row] + [fields.get(label, b"").decode("latin-1")
                                        for label in EXTRAS]))
     return rows
@@ -136,20 +179,33 @@ class StrictReaderTest(support.ScratchTest):
             b"RN: 64-17-5 IN: SN: Ethyl alcohol MF: C2H6O UV:\n"
             b"IN: SN: MF: H2O UV:\n"
             b"RN: IN: SN: MF: . UV:\n"
-            b"RN: 7732-18-5 IN: a$$b SN: s$$y MF: C$$H UV:\n")
+            b"RN: 7732-18-5 IN: a$$b SN: s$$y MF: C$$H UV:\n"
+            b"RN: 7758-99-8 IN: " + LONG_NAME + b" SN: MF: CuO4S.5H2O UV:\n"
+            b"RN: 1-00-0 IN: " + b"x" * 100 + b" y$$" + b"z" * 90 + b" SN: MF: C UV:\n")
         subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "titles.jdx",
                         "titles.dat"], cwd=self.folder, check=True)
-        # Then the synonym, the whole formula where it was cut, the weight,
-        # the exact and the nominal mass.
+        # Then the synonym, the whole formula and its weight where it was
+        # cut, the weight, the exact and the nominal mass of ##MOLFORM. A
+        # long name goes on over lines, read whole; a word longer than a
+        # line is cut, and read with a blank there.
+        long = LONG_NAME.decode()
+        title = "x" * 72 + " " + "x" * 28 + " y$ $" + "z" * 79 + " " + "z" * 11
+        name = "x" * 69 + " " + "x" * 31 + " y$ $" + "z" * 79 + " " + "z" * 11
         expected = [
             "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0"
-            "\t\t\t30.026\t30.01056\t30",
+            "\t\t\t\t30.026\t30.01056\t30",
             "spectrum\tCAS 64-17-5\t\tC2H6O\t64-17-5\t2.0,1000.0\tEthyl alcohol"
-            "\t\t46.069\t46.04186\t46",
-            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0\t\t\t18.015\t18.01056\t18",
-            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0\t\t.\t\t\t",
-            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0\ts$ $y\t\t\t\t",
+            "\t\t\t46.069\t46.04186\t46",
+            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0\t\t\t\t18.015\t18.01056\t18",
+            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0\t\t.\t\t\t\t",
+            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0\ts$ $y\t\t\t\t\t",
+            f"spectrum\t{long}\t{long}\tCuO4S\t7758-99-8\t2.0,1000.0\t\tCuO4S.5H2O\t249.677"
+            "\t159.602\t158.88133\t159",
+            f"spectrum\t{title}\t{name}\tC\t1-00-0\t2.0,1000.0\t\t\t\t12.011\t12.00000\t12",
         ]
+        self.assertEqual(name, read_as("##CAS NAME=", "x" * 100 + " y$$" + "z" * 90))
+        library = self.path("titles.jdx").read_bytes()
+        self.assertLessEqual(max(map(len, library.split(b"\r\n"))), 80)
         spectra, log = self.jspecview("titles.jdx")
         self.assertEqual(spectra, expected)
         self.assertEqual(log, "log\t")
@@ -160,9 +216,13 @@ class StrictReaderTest(support.ScratchTest):
         # and opens no LINK block that links nothing.
         self.path("one.dat").write_bytes(b"RN: 50-00-0 IN: a SN: MF: C UV:\n")
         self.path("none.dat").write_bytes(b"")
+        self.path("many.dat").write_bytes(b"".join(
+            b"RN: %d-00-0 IN: Substance %d SN: MF: C%dH UV:\n" % (n, n, n)
+            for n in range(1, 301)))
         for name, listing, output, spectra in (("empty.jdx", "none.dat", "empty.jdx", 0),
                                                 ("one.jdx", "one.dat", "one.jdx", 1),
-                                                ("piped-one.jdx", "one.dat", "-", 1)):
+                                                ("piped-one.jdx", "one.dat", "-", 1),
+                                                ("many.jdx", "many.dat", "many.jdx", 300)):
             with self.subTest(library=name):
                 result = subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", output,
                                          listing], cwd=self.folder, check=True,
@@ -170,7 +230,12 @@ class StrictReaderTest(support.ScratchTest):
                 if output == "-":
                     self.path(name).write_bytes(result.stdout)
                 self.assertGreaterEqual(len(self.path(name).read_bytes()), 400)
+                # Past 100 blocks the loader opens the first spectrum; asked
+                # for a range, JSpecView reads them all.
                 read, log = self.jspecview(name, "loader")
+                self.assertEqual((len(read), log), (min(spectra, 1) if spectra > 100 else spectra,
+                                                    "log\t"))
+                read, log = self.jspecview(name)
                 self.assertEqual((len(read), log), (spectra, "log\t"))
                 self.assertEqual(len(self.jcampconverter(name)), spectra)
 

@@ -32,7 +32,6 @@ CATIONS = [("Na", 1), ("K", 1), ("Li", 1), ("Ag", 1), ("Ca", 2), ("Mg", 2), ("Ba
            ("Zn", 2), ("Cu", 2), ("Fe", 3), ("Al", 3), ("Cr", 3)]
 HALOGENS = ["F", "Cl", "Br", "I"]
 SALTS = ["C2H4O2.Na", "C6H8O7.3Na", "C18H36O2.Zn", "C7H6O3.Na", "ClH.C5H11NO2", "C4H6O4.2Na"]
-# Several parts: a real weight is not their sum, and none is written.
 HYDRATE_BASES = ["CuO4S", "Cl2Ca", "MgO4S", "FeO4S", "Cl2Co", "Cl3Fe", "Na2O4S", "C2H2O4",
                  "C6H8O7", "Cl2Ni", "BNa2O7", "Cl2Ba"]
 
@@ -89,29 +88,31 @@ def mf_parser_masses(formulas):
     return {theirs[row["formula"]]: row for row in map(json.loads, result.stdout.splitlines())}
 
 
-# The elements IUPAC gives an interval for: the library has its conventional
-# value, which differs from the references' abundance-weighted ones by up to
-# 0.005 per atom (sulfur), and by 0.017 for lead (207.2 against 207.217).
-INTERVAL = dict.fromkeys(["H", "Li", "B", "C", "N", "O", "Mg", "Si", "S", "Cl", "Br", "Tl",
-                          "Ar"], 0.005)
-INTERVAL["Pb"] = 0.02
 # RDKit's table takes vanadium 50 for the most common isotope, where
 # vanadium 51 makes 99.75 % of it: its exact and nominal masses for V are
 # off by one mass unit.
 RDKIT_ISOTOPES_WRONG = {"V"}
 
 
-# IUPAC 2021's standard atomic weights (conventional values for intervals)
-# where a reference still has an older one; the references' differences,
-# beyond the last digit written, are those of the elements listed for them.
+# IUPAC 2021's standard atomic weights, with its conventional values where
+# it gives an interval: every element that has one. Each is held against
+# the three references below; where a reference still has an older weight
+# beyond the last digit written, the element is listed for it.
 IUPAC_2021 = {
-    "Li": 6.94, "B": 10.81, "Si": 28.085, "S": 32.06, "Cl": 35.45, "Ar": 39.95, "Zn": 65.38,
-    "Ge": 72.630, "Se": 78.971, "Kr": 83.798, "Sr": 87.62, "Mo": 95.95, "Ru": 101.07,
-    "Rh": 102.90549,
-    "Pd": 106.42, "Cd": 112.414, "Sn": 118.710, "Te": 127.60, "Xe": 131.293, "Ba": 137.327,
-    "La": 138.90547, "Nd": 144.242, "Sm": 150.36, "Gd": 157.249, "Dy": 162.500, "Er": 167.259,
-    "Yb": 173.045, "Hf": 178.486, "W": 183.84, "Os": 190.23, "Ir": 192.217, "Pt": 195.084,
-    "Hg": 200.592, "Tl": 204.38, "Pb": 207.2,
+    "H": 1.008, "He": 4.002602, "Li": 6.94, "Be": 9.0121831, "B": 10.81, "C": 12.011, "N": 14.007,
+    "O": 15.999, "F": 18.998403162, "Ne": 20.1797, "Na": 22.98976928, "Mg": 24.305,
+    "Al": 26.9815384, "Si": 28.085, "P": 30.973761998, "S": 32.06, "Cl": 35.45, "Ar": 39.95,
+    "K": 39.0983, "Ca": 40.078, "Sc": 44.955907, "Ti": 47.867, "V": 50.9415, "Cr": 51.9961,
+    "Mn": 54.938043, "Fe": 55.845, "Co": 58.933194, "Ni": 58.6934, "Cu": 63.546, "Zn": 65.38,
+    "Ga": 69.723, "Ge": 72.630, "As": 74.921595, "Se": 78.971, "Br": 79.904, "Kr": 83.798,
+    "Rb": 85.4678, "Sr": 87.62, "Y": 88.905838, "Zr": 91.224, "Nb": 92.90637, "Mo": 95.95,
+    "Ru": 101.07, "Rh": 102.90549, "Pd": 106.42, "Ag": 107.8682, "Cd": 112.414, "In": 114.818,
+    "Sn": 118.710, "Sb": 121.760, "Te": 127.60, "I": 126.90447, "Xe": 131.293, "Cs": 132.90545196,
+    "Ba": 137.327, "La": 138.90547, "Ce": 140.116, "Pr": 140.90766, "Nd": 144.242, "Sm": 150.36,
+    "Eu": 151.964, "Gd": 157.249, "Tb": 158.925354, "Dy": 162.500, "Ho": 164.930329, "Er": 167.259,
+    "Tm": 168.934219, "Yb": 173.045, "Lu": 174.9668, "Hf": 178.486, "Ta": 180.94788, "W": 183.84,
+    "Re": 186.207, "Os": 190.23, "Ir": 192.217, "Pt": 195.084, "Au": 196.966570, "Hg": 200.592,
+    "Tl": 204.38, "Pb": 207.2, "Bi": 208.98040, "Th": 232.0377, "Pa": 231.03588, "U": 238.02891,
 }
 OLDER_WEIGHTS = {
     "mf-parser": set("B S Cl Ar Zn Ge Se Sr Mo Ru Pd Cd Te Sm Gd Dy Yb Hf W Os Ir Hg Tl Pb"
@@ -120,9 +121,10 @@ OLDER_WEIGHTS = {
                  .split()),
     "periodictable": set("Li B S Cl Ar Zn Ge Se Mo Cd Nd Gd Yb Hf Pt Hg Tl".split()),
 }
-# Half a unit of the last digit of MW, and the references' own rounding of
-# the same weight (mf-parser's V is 50.94146 for IUPAC's 50.9415).
-WEIGHT_DIGIT, REFERENCE_ROUNDING = 0.0005, 0.0001
+# Half a unit of the last digit of MW (V, 50.9415, is written 50.942), and
+# the references' own rounding of the same weight (mf-parser's V is
+# 50.94146 for IUPAC's 50.9415).
+WEIGHT_DIGIT, REFERENCE_ROUNDING = 0.0005 + 1e-9, 0.0001
 # The older mass evaluations differ by up to 2e-5 u; for the heaviest
 # elements, whose masses are extrapolated, by up to 3e-3.
 EXACT_ALLOWANCE, EXTRAPOLATED_ALLOWANCE = 0.00005, 0.003
@@ -160,12 +162,18 @@ for symbol, number in json.loads(sys.stdin.read()):
     return {row["symbol"]: row for row in map(json.loads, result.stdout.splitlines())}
 
 
+def iupac_weight(formula):
+    return sum(IUPAC_2021[symbol] * n for symbol, n in atoms_of(formula).items())
+
+
 def atoms_of(formula):
+    """The atoms of a formula, multipliers (whole or fractional) applied."""
     atoms = {}
     for part in formula.split("."):
-        count, rest = re.match(r"(\d*)(.*)", part).groups()
+        numerator, denominator, rest = re.match(r"(\d*)(?:/(\d+))?(.*)", part).groups()
+        times = int(numerator or 1) / int(denominator or 1)
         for symbol, n in re.findall(r"([A-Z][a-z]?)(\d*)", rest):
-            atoms[symbol] = atoms.get(symbol, 0) + int(n or 1) * int(count or 1)
+            atoms[symbol] = atoms.get(symbol, 0) + int(n or 1) * times
     return atoms
 
 
@@ -176,44 +184,58 @@ class MassesTest(support.ScratchTest):
             f"RN: {i}-00-0 IN: Substance {i} SN: MF: {f} UV: N\r\n".encode()
             for i, f in enumerate(formulas, start=1)))
         subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx",
-                        "substances.dat"], cwd=self.folder, check=True, timeout=60)
-        blocks = self.path("library.jdx").read_bytes().decode("latin-1").split("##TITLE=")[2:]
+                        "--report", "report.tsv", "substances.dat"], cwd=self.folder,
+                       check=True, timeout=60)
+        blocks = self.blocks()
         self.assertEqual(len(blocks), len(formulas))
+        return blocks
+
+    def blocks(self):
+        blocks = self.path("library.jdx").read_bytes().decode("latin-1").split("##TITLE=")[2:]
         return [dict(line.partition("=")[::2] for line in block.split("\r\n"))
                 for block in blocks]
+
+    def report(self):
+        """The reasons of the report's rows, by line number, but for the
+        registry numbers' check digits, which these listings do not mind."""
+        reasons = {}
+        for row in self.path("report.tsv").read_text(encoding="latin-1").splitlines()[1:]:
+            number, named = row.split("\t")[:2]
+            kept = [r for r in named.split(",") if r != "registry number check digit"]
+            if kept:
+                reasons[int(number)] = ",".join(kept)
+        return reasons
 
     def test_every_element_against_three_references(self):
         elements = periodictable_elements()
         self.assertEqual(len(elements), 118)
         symbols = [e["symbol"] for e in elements]
         fields = self.convert(symbols)
-        written = {s: (float(f["##MW"]), float(f["##$EXACT MASS"]), int(f["##$NOMINAL MASS"]))
-                   for s, f in zip(symbols, fields)}
+        report = self.report()
         mf = mf_parser_masses(symbols)
-        rd = rdkit_elements(symbols, [written[s][2] for s in symbols])
-        for element in elements:
+        standard = [s for s in symbols if s in IUPAC_2021]
+        written = {s: (float(f["##MW"]), float(f["##$EXACT MASS"]), int(f["##$NOMINAL MASS"]))
+                   for s, f in zip(symbols, fields) if s in IUPAC_2021}
+        rd = rdkit_elements(standard, [written[s][2] for s in standard])
+        for number, (element, block) in enumerate(zip(elements, fields), start=1):
             symbol = element["symbol"]
-            mass, exact, nominal = written[symbol]
             with self.subTest(element=symbol):
+                if symbol not in IUPAC_2021:
+                    # IUPAC gives only the mass number of an isotope, which
+                    # is often not the one in commerce: no masses at all.
+                    self.assertFalse({"##MW", "##$EXACT MASS", "##$NOMINAL MASS"} & set(block))
+                    self.assertEqual(report.get(number), "no standard atomic weight")
+                    continue
+                self.assertIsNone(report.get(number))
+                mass, exact, nominal = written[symbol]
+                self.assertLessEqual(abs(mass - IUPAC_2021[symbol]), WEIGHT_DIGIT)
                 isotopes = {int(a): (m, share) for a, (m, share) in element["isotopes"].items()}
                 stable = {a: v for a, v in isotopes.items() if v[1] > 0}
-                if not stable:
-                    # No stable isotope: its longest-lived one, by its mass
-                    # number, where a reference knows it (periodictable's list
-                    # ends at 263, RDKit's a little later).
-                    known = [m for m in (isotopes.get(nominal, (0,))[0],
-                                         rd[symbol]["isotope_mass"]) if m > 0]
-                    allowance = EXTRAPOLATED_ALLOWANCE if element["number"] > 100 \
-                        else EXACT_ALLOWANCE
-                    self.assertTrue(known or element["number"] > 102)
-                    for value in known:
-                        self.assertLess(abs(exact - value), allowance)
-                    self.assertLessEqual(abs(mass - exact), WEIGHT_DIGIT)
-                    continue
-                # The most abundant isotope, as every reference has it.
-                common = max(stable, key=lambda a: stable[a][1])
+                # The most abundant isotope, as every reference has it (Pa
+                # has none in nature but its longest-lived, 231).
+                common = max(stable, key=lambda a: stable[a][1]) if stable else nominal
                 self.assertEqual(nominal, common)
-                for name, value in (("periodictable", stable[common][0]),
+                for name, value in (("periodictable", isotopes[common][0]),
                                     ("mf-parser", mf[symbol]["exact"]),
                                     ("RDKit", rd[symbol]["common_mass"])):
                     if name == "RDKit" and symbol in RDKIT_ISOTOPES_WRONG:
@@ -229,37 +251,92 @@ class MassesTest(support.ScratchTest):
                     if symbol in OLDER_WEIGHTS[name]:
                         self.assertGreater(abs(value - IUPAC_2021[symbol]), REFERENCE_ROUNDING,
                                            f"{name} is listed as older for {symbol}")
-                        value = IUPAC_2021[symbol]
-                    self.assertLessEqual(abs(mass - value), WEIGHT_DIGIT + REFERENCE_ROUNDING,
-                                         name)
+                    else:
+                        self.assertLessEqual(abs(IUPAC_2021[symbol] - value),
+                                             WEIGHT_DIGIT + REFERENCE_ROUNDING, name)
 
-    def test_masses_agree_with_two_references(self):
+    def test_masses_of_what_molform_holds_against_the_references(self):
         formulas = substances()
         self.assertGreaterEqual(len(formulas), 200)
         written = {}
         for formula, fields in zip(formulas, self.convert(formulas)):
-            listed = fields.get("##$TSCA MOLFORM", fields["##MOLFORM"])
-            self.assertEqual(listed, formula)
-            if "##MW" in fields:
-                written[formula] = (float(fields["##MW"]), float(fields["##$EXACT MASS"]),
-                                    int(fields["##$NOMINAL MASS"]))
-        several = [f for f in formulas if "." in f and not re.search(r"\.\d*H2O$", f)]
-        self.assertEqual(sorted(set(formulas) - set(written)), sorted(several))
-
-        mf, rd = mf_parser_masses(list(written)), rdkit_masses(list(written))
-        largest = {"mf-parser": 0.0, "RDKit": 0.0}
-        for formula, (mass, exact, nominal) in written.items():
+            first = formula.split(".")[0]
+            self.assertEqual(fields["##MOLFORM"], first)
+            self.assertEqual(fields.get("##$TSCA MOLFORM", formula), formula)
+            written[formula] = (float(fields["##MW"]), float(fields["##$EXACT MASS"]),
+                                int(fields["##$NOMINAL MASS"]), fields.get("##$TSCA MW"))
+        firsts = sorted({f.split(".")[0] for f in formulas})
+        mf, rd = mf_parser_masses(firsts), rdkit_masses(firsts)
+        for formula, (mass, exact, nominal, whole) in written.items():
             with self.subTest(formula=formula):
-                atoms = atoms_of(formula)
-                allowance = 0.01 + sum(INTERVAL.get(s, 0) * n for s, n in atoms.items())
-                self.assertLess(abs(mass - mf[formula]["mass"]), allowance)
-                self.assertLess(abs(exact - mf[formula]["exact"]), 0.0001)
+                first = formula.split(".")[0]
+                # Within half a unit of the last digit, whatever the atoms.
+                self.assertLessEqual(abs(mass - iupac_weight(first)), WEIGHT_DIGIT)
+                self.assertLess(abs(exact - mf[first]["exact"]), 0.0001)
+                atoms = atoms_of(first)
                 if not RDKIT_ISOTOPES_WRONG & set(atoms):
-                    self.assertLess(abs(exact - rd[formula]["exact"]), 0.0001)
-                    self.assertEqual(nominal, rd[formula]["nominal"])
-                largest["mf-parser"] = max(largest["mf-parser"], abs(mass - mf[formula]["mass"]))
-                largest["RDKit"] = max(largest["RDKit"], abs(mass - rd[formula]["mass"]))
-        print(f"largest weight differences: {largest}")
+                    self.assertLess(abs(exact - rd[first]["exact"]), 0.0001)
+                    self.assertEqual(nominal, rd[first]["nominal"])
+                if "." in formula:
+                    self.assertLessEqual(abs(float(whole) - iupac_weight(formula)), WEIGHT_DIGIT)
+                else:
+                    self.assertIsNone(whole)
+
+    def test_what_gets_no_masses_and_why(self):
+        # (formula, MW, exact, nominal, whole weight, the report's reasons
+        # beyond "formula cut"); None: no such field.
+        cases = [
+            # Isotope labels are no multipliers, and are not guessed at.
+            ("13CH4", None, None, None, None, "formula not understood"),
+            ("[13C]H4", None, None, None, None, "formula not understood"),
+            ("18O2", None, None, None, None, "formula not understood"),
+            ("137Cs", None, None, None, None, "formula not understood"),
+            ("3He", None, None, None, None, "formula not understood"),
+            ("99Tc", None, None, None, None, "formula not understood"),
+            # No standard atomic weight, no masses.
+            ("Tc", None, None, None, None, "no standard atomic weight"),
+            ("O4Tc.K", None, None, None, None, "no standard atomic weight"),
+            ("PuO2", None, None, None, None, "no standard atomic weight"),
+            ("ThO2", "264.036", "264.02789", "264", None, None),
+            # Deuterium and tritium.
+            ("C6D6", "84.151", "84.08461", "84", None, None),
+            ("CDCl3", "120.375", "118.92066", "119", None, None),
+            ("D2O", "20.027", "20.02312", "20", None, None),
+            ("T2O", "22.031", "22.02701", "22", None, None),
+            # A hydrate's block describes its MOLFORM; the whole has its weight.
+            ("CuO4S.5H2O", "159.602", "158.88133", "159", "249.677", None),
+            ("CaO4S.1/2H2O", "136.134", "135.91432", "136", "145.142", None),
+            ("C2H4O2.Na", "60.052", "60.02113", "60", "83.042", None),
+            ("C2H4O2.xNa", "60.052", "60.02113", "60", None, "no molecular weight"),
+        ]
+        lines = [f"RN: {i}-00-0 IN: Case {i} SN: MF: {f} UV: N\r\n".encode()
+                 for i, (f, *_) in enumerate(cases, start=1)]
+        # A formula that lost a byte: the masses of what is left would be wrong.
+        lost = [("CuSO4\u00b75H2O", "bytes dropped,formula not understood"),
+                ("H\u2082O", "bytes dropped,formula not understood"),
+                ("CH4\rO2", "bytes dropped,formula not understood"),
+                # Past the bound: not understood, and the run goes on.
+                ("1000000U1000000", "formula not understood"),
+                ("U1000000" * 1001, "formula not understood")]
+        for formula, _ in lost:
+            lines.append(f"RN: 1-00-0 IN: Lost SN: MF: {formula} UV: N\r\n".encode())
+        self.path("substances.dat").write_bytes(b"".join(lines))
+        result = subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx",
+                                 "--report", "report.tsv", "substances.dat"], cwd=self.folder,
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        blocks = self.blocks()
+        report = self.report()
+        labels = ("##MW", "##$EXACT MASS", "##$NOMINAL MASS", "##$TSCA MW")
+        for number, (formula, *values, reasons) in enumerate(cases, start=1):
+            with self.subTest(formula=formula):
+                self.assertEqual([blocks[number - 1].get(label) for label in labels], values)
+                row = report.get(number, "").replace("formula cut", "").strip(",")
+                self.assertEqual(row or None, reasons)
+        for number, (formula, reasons) in enumerate(lost, start=len(cases) + 1):
+            with self.subTest(formula=formula[:20]):
+                self.assertFalse(set(labels) & set(blocks[number - 1]))
+                self.assertEqual(report.get(number), reasons)
 
 
 if __name__ == "__main__":

@@ -255,8 +255,10 @@ class StreamsTest(support.ScratchTest):
         library = self.path("lib.jdx").read_bytes()
         self.assertIn(b"##TITLE=a$ $b\r\n", library)
         self.assertIn(b"##CAS NAME=a$ $b\r\n##MOLFORM=C$ $H\r\n", library)
-        # No "$$" but that of the library's own comment on its version line.
-        self.assertNotIn(b"$$", library.split(b"\r\n", 2)[2])
+        # No "$$" but those of the library's own comment lines at its end.
+        blocks, _, note = library.rpartition(b"##END=\r\n")
+        self.assertNotIn(b"$$", blocks)
+        self.assertTrue(all(line.startswith(b"$$ ") for line in note.split(b"\r\n")[:-1]))
         self.assertIn(b"##BLOCKS=0000000000000000004\r\n", library)
 
     def test_date_is_what_the_locale_prints(self):

@@ -1,5 +1,7 @@
 // Reads a JCAMP-DX file with JSpecView (Debian's libjmol-java) and prints
-// what it found, one tab-separated line per spectrum, then its error log.
+// what it found, one tab-separated line per spectrum, each line break of a
+// value that went on over several lines read as a blank, then its error
+// log.
 // With "loader" after the file, reads it as the viewer's file loader does:
 // no block range, and the first 400 characters looked at to tell a JCAMP-DX
 // file from a binary one.
@@ -15,9 +17,13 @@ import jspecview.source.JDXSource;
 public class ReadLibrary {
   private static String field(Spectrum spectrum, String label, String missing) {
     for (String[] row : spectrum.getHeaderTable()) {
-      if (row[0].replace("#", "").trim().equalsIgnoreCase(label)) return row[1];
+      if (row[0].replace("#", "").trim().equalsIgnoreCase(label)) return oneLine(row[1]);
     }
     return missing;
+  }
+
+  private static String oneLine(String value) {
+    return value.replace("\r\n", " ").replace('\n', ' ');
   }
 
   private static String field(Spectrum spectrum, String label) {
@@ -36,14 +42,14 @@ public class ReadLibrary {
     }
     for (Spectrum spectrum : source.getSpectra()) {
       StringBuilder line = new StringBuilder("spectrum");
-      line.append('\t').append(spectrum.getTitle());
+      line.append('\t').append(oneLine(spectrum.getTitle()));
       line.append('\t').append(field(spectrum, "CAS NAME"));
       line.append('\t').append(field(spectrum, "MOLFORM"));
       line.append('\t').append(field(spectrum, "CAS REGISTRY NO"));
       for (Coordinate point : spectrum.getXYCoords())
         line.append('\t').append(point.getXVal()).append(',').append(point.getYVal());
-      for (String label : new String[] {"NAMES", "$TSCA MOLFORM", "MW", "$EXACT MASS",
-                                        "$NOMINAL MASS"})
+      for (String label : new String[] {"NAMES", "$TSCA MOLFORM", "$TSCA MW", "MW",
+                                        "$EXACT MASS", "$NOMINAL MASS"})
         line.append('\t').append(field(spectrum, label, ""));
       System.out.println(line);
     }
