@@ -117,17 +117,26 @@ void JcampLibrary::WriteRecord(std::string_view label, std::string_view value) {
 // half away from zero: the same digits on every platform and in every
 // locale, where C libraries round halves each their own way and printf
 // follows LC_NUMERIC.
+// It is put together in a buffer of its own, written at once: a jcamp run
+// writes three of them for most lines.
 void JcampLibrary::WriteNumber(std::string_view label, double value, int decimals) {
   std::int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
-  const std::int64_t scaled = std::llround(value * static_cast<double>(scale));
-  std::string fraction = std::to_string(scaled % scale);
-  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  std::uint64_t scaled =
+      static_cast<std::uint64_t>(std::llround(value * static_cast<double>(scale)));
+  char text[48];
+  char* end = text + sizeof text;
+  char* at = end;
+  *--at = '\n';
+  *--at = '\r';
+  for (int i = 0; i < decimals; ++i, scaled /= 10) *--at = static_cast<char>('0' + scaled % 10);
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled > 0);
   library_.Write(label);
-  library_.Write(std::to_string(scaled / scale));
-  library_.Write(".");
-  library_.Write(fraction);
-  library_.Write("\r\n");
+  library_.Write(std::string_view(at, static_cast<std::size_t>(end - at)));
 }
 
 ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view line,

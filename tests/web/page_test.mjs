@@ -98,7 +98,7 @@ describe("the page's outputs", () => {
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
       if (options.format === "jcamp") {
         assert.match(library.toString("latin1"),
-                     /^##TITLE=.*\r\n##JCAMP-DX=4.24 \$\$[^\r]*\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
+                     /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
       }
       if (options.report) {
         assert.ok(readFileSync(join(downloads, "tsca-report.tsv")).equals(native.report),
@@ -358,7 +358,7 @@ describe("what was skipped and why", () => {
       const named = reportReasons(report);
       const shown = await shownReasons(page);
       // Every reason the report knows has a row, those it did not find at 0.
-      assert.equal(Object.keys(shown).length, format === "jcamp" ? 12 : 11);
+      assert.equal(Object.keys(shown).length, format === "jcamp" ? 13 : 11);
       for (const [reason, count] of Object.entries(shown))
         assert.equal(count, named[reason] || 0, `${format}: ${reason}`);
       for (const reason of Object.keys(named)) assert.ok(reason in shown, reason);
