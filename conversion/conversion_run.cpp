@@ -10,6 +10,7 @@
 #include "conversion/line_report.h"
 #include "conversion/regional_settings.h"
 #include "conversion/run_outputs.h"
+#include "conversion/substance_record.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -25,12 +26,11 @@ std::unique_ptr<InputFile> OpenListing(const std::string& path) {
 
 // The library as the desktop program writes it.
 struct HpjLibrary {
-  static constexpr bool kWantsDropped = false;
+  static constexpr bool kWantsRecord = false;
   OutputFile& library;
   bool end_records;
-  ExportResult Write(const LibraryEntry& entry, std::string_view, const LineLabels&,
-                     const DroppedBytes&) {
-    return WriteLibraryEntry(entry, library, end_records);
+  ExportResult Write(const SubstanceRecord& record) {
+    return WriteLibraryEntry(record.entry, library, end_records);
   }
 };
 
@@ -41,34 +41,79 @@ struct HpjLibrary {
   if (labels.rn == 0 && labels.in == 0) ++unlabelled;
 }
 
-// The pass over the listing, compiled for each library format and line
-// sink, so that a run without a report does no work for one.
-template <class Library, class Sink>
-RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
-  RunTally tally;
-  std::int64_t unlabelled = 0;
-  std::string scratch;
-  DroppedBytes dropped;
-  while (InventoryHasMoreData(listing)) {
+// The labelled listing, a record a line.
+class ListingSource {
+ public:
+  explicit ListingSource(InputFile& listing) : listing_(listing) {}
+
+  // The next line as a record; false at the end of the data. With kFull
+  // the record has all the report and the standard library tell of it; a
+  // line of a kind that is never exported is only sorted, unless kEvery.
+  // Throws IoFailure.
+  template <bool kFull, bool kEvery>
+  bool Next(SubstanceRecord& record) {
+    if (!InventoryHasMoreData(listing_)) return false;
     std::string_view line;
-    if constexpr (Sink::kWanted || Library::kWantsDropped) {
-      line = ReadInventoryLine(listing, scratch, dropped);
+    if constexpr (kFull) {
+      line = ReadInventoryLine(listing_, scratch_, dropped_);
     } else {
-      line = ReadInventoryLine(listing, scratch);
+      line = ReadInventoryLine(listing_, scratch_);
     }
-    ++tally.examined;
+    ++lines_;
     const LineLabels labels = ScanLabels(line);
     if (labels.mf == 0) [[unlikely]]
-      CountUnlabelled(labels, unlabelled);
-    if (labels.polymer || labels.unspecified) {
-      ++(labels.polymer ? tally.polymers : tally.unspecified);
-      if constexpr (Sink::kWanted)
-        sink.Add(tally.examined, labels.polymer ? kPolymerReason : kUnspecifiedReason,
-                 PrepareLibraryEntry(line, labels), line, labels, dropped);
+      CountUnlabelled(labels, unlabelled_);
+    using Kind = SubstanceRecord::Kind;
+    record.kind = labels.polymer       ? Kind::kPolymer
+                  : labels.unspecified ? Kind::kUnspecified
+                                       : Kind::kSubstance;
+    if (!kEvery && record.kind != Kind::kSubstance) return true;
+    record.entry = PrepareLibraryEntry(line, labels);
+    if constexpr (kFull) {
+      record.listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+      record.synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
+      record.bytes_dropped = dropped_.count > 0;
+      record.formula_lost_bytes = dropped_.Inside(line, record.listed);
+    }
+    return true;
+  }
+
+  // Lines with any of the labels "RN:", "IN:" and "MF:".
+  std::int64_t labelled() const { return lines_ - unlabelled_; }
+
+ private:
+  InputFile& listing_;
+  std::string scratch_;
+  DroppedBytes dropped_;
+  std::int64_t lines_ = 0;
+  std::int64_t unlabelled_ = 0;
+};
+
+// The pass over the inventory, compiled for each source, library format
+// and line sink, so that a run without a report does no work for one.
+template <class Source, class Library, class Sink>
+RunTally ConvertRecords(Source& source, Library& library, Sink& sink) {
+  constexpr bool kFull = Sink::kWanted || Library::kWantsRecord;
+  using Kind = SubstanceRecord::Kind;
+  RunTally tally;
+  SubstanceRecord record;
+  while (source.template Next<kFull, Sink::kWanted>(record)) {
+    ++tally.examined;
+    if (record.kind != Kind::kSubstance) {
+      const char* reason = kPolymerReason;
+      if (record.kind == Kind::kPolymer) {
+        ++tally.polymers;
+      } else if (record.kind == Kind::kUnspecified) {
+        ++tally.unspecified;
+        reason = kUnspecifiedReason;
+      } else {
+        ++tally.unregistered;
+        reason = kUnregisteredReason;
+      }
+      sink.Add(tally.examined, reason, record);
       continue;
     }
-    const LibraryEntry entry = PrepareLibraryEntry(line, labels);
-    switch (library.Write(entry, line, labels, dropped)) {
+    switch (library.Write(record)) {
       case ExportResult::ExportedComplex:
         ++tally.complex;
         [[fallthrough]];
@@ -79,26 +124,26 @@ RunTally ConvertLines(InputFile& listing, Library& library, Sink& sink) {
         ++tally.no_formula;
         break;
     }
-    sink.Add(tally.examined, entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr,
-             entry, line, labels, dropped);
+    sink.Add(tally.examined,
+             record.entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr, record);
   }
-  tally.labelled = tally.examined - unlabelled;
+  tally.labelled = source.labelled();
   return tally;
 }
 
 // With a report, or the reasons' counts asked for, the pass works them out;
 // without, it does no work for them.
-template <class Library>
-RunTally ConvertLines(InputFile& listing, Library& library, OutputFile* line_report,
-                      const RunOptions& options, bool masses, RunResult& result) {
+template <class Source, class Library>
+RunTally ConvertRecords(Source& source, Library& library, OutputFile* line_report,
+                        const RunOptions& options, bool masses, RunResult& result) {
   if (line_report || options.count_reasons || options.kept_report_rows > 0) {
     LineReport report(line_report, masses, options.kept_report_rows, &result.report_rows);
-    const RunTally tally = ConvertLines(listing, library, report);
+    const RunTally tally = ConvertRecords(source, library, report);
     result.reasons = report.counts();
     return tally;
   }
   NoLineReport none;
-  return ConvertLines(listing, library, none);
+  return ConvertRecords(source, library, none);
 }
 
 void AddLine(std::string& text, std::string_view label, std::int64_t count) {
@@ -195,13 +240,14 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   outputs.Claim();
 
   RunResult run;
+  ListingSource source(*listing);
   if (options.format == LibraryFormat::kJcamp) {
     JcampLibrary jcamp(library, outputs.Rewritable(library));
-    run.tally = ConvertLines(*listing, jcamp, line_report, options, true, run);
+    run.tally = ConvertRecords(source, jcamp, line_report, options, true, run);
     jcamp.Finish();
   } else {
     HpjLibrary hpj{library, options.end_records};
-    run.tally = ConvertLines(*listing, hpj, line_report, options, false, run);
+    run.tally = ConvertRecords(source, hpj, line_report, options, false, run);
   }
 
   run.date = Today();

@@ -139,8 +139,8 @@ void JcampLibrary::WriteNumber(std::string_view label, double value, int decimal
   library_.Write(std::string_view(at, static_cast<std::size_t>(end - at)));
 }
 
-ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view line,
-                                 const LineLabels& labels, const DroppedBytes& dropped) {
+ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
+  const LibraryEntry& entry = record.entry;
   if (entry.result == ExportResult::NotExported) return entry.result;
   ++blocks_;
   const std::string_view name = Trim(entry.name);
@@ -165,14 +165,13 @@ ExportResult JcampLibrary::Write(const LibraryEntry& entry, std::string_view lin
   }
   library_.Write(kBlockOrigin);
   WriteRecord("##CAS NAME=", name);
-  const std::string_view synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
-  if (!synonym.empty()) WriteRecord("##NAMES=", synonym);
+  if (!record.synonym.empty()) WriteRecord("##NAMES=", record.synonym);
   WriteRecord("##MOLFORM=", formula);
-  const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+  const std::string_view listed = record.listed;
   // Masses only of the formula as the listing holds it: one that lost a
   // byte ("CuSO4·5H2O" read as "CuSO45H2O") would get a wrong one.
   const FormulaReading reading =
-      dropped.Inside(line, listed) ? FormulaReading{} : ReadFormula(listed);
+      record.formula_lost_bytes || !record.formula_known ? FormulaReading{} : ReadFormula(listed);
   if (entry.result == ExportResult::ExportedComplex) {
     WriteRecord("##$TSCA MOLFORM=", listed);
     if (reading.whole_weight) WriteNumber("##$TSCA MW=", *reading.whole_weight, 3);

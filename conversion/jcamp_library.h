@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "conversion/library_entry.h"
-#include "conversion/line_reader.h"
+#include "conversion/substance_record.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -30,18 +29,16 @@ class JcampLibrary {
   // IoFailure.
   JcampLibrary(OutputFile& library, bool rewritable);
 
-  static constexpr bool kWantsDropped = true;
+  static constexpr bool kWantsRecord = true;
 
-  // Writes the block for `entry`, cut out of `line` whose labels are
-  // `labels` and from which `dropped` was dropped, or nothing when it is
-  // NotExported, and gives its result. Beside the entry's fields the block
-  // carries the synonym (the text from "SN:" to "MF:"); the molecular
-  // weight, exact and nominal masses of the formula ##MOLFORM holds, where
-  // it has them (conversion/formula.h); and where the formula was cut, the
-  // formula as listed and its whole weight where every part has one. A
-  // formula that lost a byte has no masses. Throws IoFailure.
-  ExportResult Write(const LibraryEntry& entry, std::string_view line, const LineLabels& labels,
-                     const DroppedBytes& dropped);
+  // Writes the block for `record`, or nothing when it is NotExported, and
+  // gives its result. Beside the entry's fields the block carries the
+  // synonym; the molecular weight, exact and nominal masses of the formula
+  // ##MOLFORM holds, where it has them (conversion/formula.h); and where the
+  // formula was cut, the formula as listed and its whole weight where every
+  // part has one. A formula that lost a byte has no masses. Throws
+  // IoFailure.
+  ExportResult Write(const SubstanceRecord& record);
 
   // Closes the LINK block and fills in its count, or, where no block was
   // written, leaves one empty block instead; the file itself stays open.

@@ -41,9 +41,9 @@ LineReport::LineReport(OutputFile* file, bool masses, std::size_t kept_rows, std
   if (file_) file_->Write("line\treason\tregistry_number\tname\tformula\n");
 }
 
-void LineReport::Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-                     std::string_view line, const LineLabels& labels, const DroppedBytes& dropped) {
-  const std::string_view listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+void LineReport::Add(std::int64_t number, const char* not_exported, const SubstanceRecord& record) {
+  const LibraryEntry& entry = record.entry;
+  const std::string_view listed = record.listed;
   std::string reasons;
   if (not_exported) {
     reasons = not_exported;
@@ -55,17 +55,20 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Librar
     };
     if (Trim(entry.name).empty()) add(kEmptyName);
     if (Trim(entry.registry_number).empty()) add(kEmptyRegistryNumber);
-    if (Trim(entry.formula).empty()) add(kEmptyFormula);
-    if (dropped.count > 0) add(kBytesDropped);
+    // The inventory's table gives no formula: none is missing there.
+    if (record.formula_known && Trim(entry.formula).empty()) add(kEmptyFormula);
+    if (record.bytes_dropped) add(kBytesDropped);
     if (HoldsCommentMark(entry)) add(kCommentMark);
     if (entry.result == ExportResult::ExportedComplex) add(kFormulaCut);
-    const FormulaReading formula = ReadFormula(listed);
-    if (!formula.understood || dropped.Inside(line, listed)) {
-      add(kFormulaNotUnderstood);
-    } else if (masses_ && !formula.standard_weights) {
-      add(kNoStandardAtomicWeight);
-    } else if (masses_ && formula.several_parts && !formula.whole_weight) {
-      add(kNoMolecularWeight);
+    if (record.formula_known) {
+      const FormulaReading formula = ReadFormula(listed);
+      if (!formula.understood || record.formula_lost_bytes) {
+        add(kFormulaNotUnderstood);
+      } else if (masses_ && !formula.standard_weights) {
+        add(kNoStandardAtomicWeight);
+      } else if (masses_ && formula.several_parts && !formula.whole_weight) {
+        add(kNoMolecularWeight);
+      }
     }
     if (WrongCheckDigit(entry.registry_number)) add(kRegistryNumberCheckDigit);
     if (reasons.empty()) return;

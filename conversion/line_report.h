@@ -17,8 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/library_entry.h"
-#include "conversion/line_reader.h"
+#include "conversion/substance_record.h"
 #include "conversion/text_file.h"
 
 namespace tsca {
@@ -48,6 +47,7 @@ struct ReasonCounts {
 inline constexpr char kPolymerReason[] = "polymer";
 inline constexpr char kUnspecifiedReason[] = "unspecified";
 inline constexpr char kNoFormulaReason[] = "no formula";
+inline constexpr char kUnregisteredReason[] = "no registry number";
 
 // A reason of an exported line: its words in the report, its name among
 // the run's counts (--json, the page) and where it is counted.
@@ -113,13 +113,10 @@ class LineReport {
   // `kept`, without the header, file or not. Throws IoFailure.
   LineReport(OutputFile* file, bool masses, std::size_t kept_rows = 0, std::string* kept = nullptr);
 
-  // Line `number` (1-based) with its fields `entry`, cut out of `line` whose
-  // labels are `labels`: `not_exported` is the reason it was not exported,
-  // or null for an exported line, which gets a row only when there is
-  // something to look at; `dropped` tells what was dropped from it. Throws
-  // IoFailure.
-  void Add(std::int64_t number, const char* not_exported, const LibraryEntry& entry,
-           std::string_view line, const LineLabels& labels, const DroppedBytes& dropped);
+  // Line or row `number` (1-based), `record`: `not_exported` is the reason
+  // it was not exported, or null for an exported one, which gets a row only
+  // when there is something to look at. Throws IoFailure.
+  void Add(std::int64_t number, const char* not_exported, const SubstanceRecord& record);
 
   const ReasonCounts& counts() const { return counts_; }
 
@@ -136,8 +133,7 @@ class LineReport {
 // told.
 struct NoLineReport {
   static constexpr bool kWanted = false;
-  void Add(std::int64_t, const char*, const LibraryEntry&, std::string_view, const LineLabels&,
-           const DroppedBytes&) {}
+  void Add(std::int64_t, const char*, const SubstanceRecord&) {}
 };
 
 }  // namespace tsca

@@ -1,0 +1,40 @@
+// One substance as a reader of the inventory hands it to the conversion:
+// the fields the library writes, and what the report and the standard
+// library tell of it. The pass over the inventory, the libraries and the
+// report work on these alone, whichever form the inventory came in (the
+// labelled listing, conversion/line_reader.h; the agency's table,
+// conversion/inventory_table.h).
+#ifndef TSCA_CONVERSION_SUBSTANCE_RECORD_H_
+#define TSCA_CONVERSION_SUBSTANCE_RECORD_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "conversion/library_entry.h"
+
+namespace tsca {
+
+struct SubstanceRecord {
+  // What the line or row is: a substance, or one of the kinds that are
+  // counted but never exported.
+  enum class Kind { kSubstance, kPolymer, kUnspecified, kUnregistered };
+  Kind kind = Kind::kSubstance;
+  // The fields as the library writes them, untrimmed, and what exporting
+  // yields. Views into the reader's storage, valid until its next record.
+  LibraryEntry entry;
+  // Whether the inventory gave a formula at all: its table has none.
+  bool formula_known = true;
+  // The formula as listed, before any cut, and the synonym, both trimmed.
+  // Filled only where the pass asks for them (a report, or jcamp).
+  std::string_view listed;
+  std::string_view synonym;
+  // Whether bytes outside 32 to 126 were dropped or written otherwise, and
+  // whether one was inside the listed formula, which then is not what the
+  // listing held.
+  bool bytes_dropped = false;
+  bool formula_lost_bytes = false;
+};
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_SUBSTANCE_RECORD_H_
