@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "conversion/inventory_table.h"
 #include "conversion/io_failure.h"
 #include "conversion/jcamp_library.h"
 #include "conversion/library_entry.h"
@@ -107,8 +108,8 @@ RunTally ConvertRecords(Source& source, Library& library, Sink& sink) {
         ++tally.unspecified;
         reason = kUnspecifiedReason;
       } else {
-        ++tally.unregistered;
-        reason = kUnregisteredReason;
+        ++(record.kind == Kind::kUnregistered ? tally.unregistered : tally.malformed);
+        reason = record.reason;
       }
       sink.Add(tally.examined, reason, record);
       continue;
@@ -182,6 +183,8 @@ std::string RunCountsJson(const RunResult& result) {
   member("unspecified", t.unspecified);
   member("examined", t.examined);
   member("not_exported_no_formula", t.no_formula);
+  member("not_exported_no_registry_number", t.unregistered);
+  member("not_exported_malformed", t.malformed);
   member("labelled", t.labelled);
   for (const ExportedLineReason& reason : kExportedLineReasons)
     member(reason.name, result.reasons.*reason.count);
@@ -209,7 +212,9 @@ std::string ReasonTalliesJson(const RunResult& result, bool masses) {
 std::string NoListingWarning(std::string_view listing_name) {
   std::string text = "No line of ";
   text += listing_name;
-  text += " looked like a listing: is it the right file?";
+  text +=
+      " looked like a listing (RN: ... IN: ... MF: ...), nor was it an inventory table"
+      " (CSV with the columns CASRN and ChemName): is it the right file?";
   return text;
 }
 
@@ -227,6 +232,11 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
 
   const RegionalSettings& regional = StartupRegionalSettings();
   std::unique_ptr<InputFile> listing = OpenListing(options.listing);
+  // A table of the agency's is known by its header, whatever its name, and
+  // one without the inventory's columns is refused before any output is
+  // touched; so is a listing whose first read fails.
+  std::optional<InventoryTable> table;
+  if (StartsAnInventoryTable(*listing)) table.emplace(*listing, listing->name());
   // All outputs are open, checked and locked before any is emptied, so that
   // a run that cannot go ahead leaves the previous outputs as they were.
   RunOutputs outputs;
@@ -240,14 +250,21 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   outputs.Claim();
 
   RunResult run;
-  ListingSource source(*listing);
-  if (options.format == LibraryFormat::kJcamp) {
-    JcampLibrary jcamp(library, outputs.Rewritable(library));
-    run.tally = ConvertRecords(source, jcamp, line_report, options, true, run);
-    jcamp.Finish();
+  ListingSource listed(*listing);
+  auto convert = [&](auto& source) {
+    if (options.format == LibraryFormat::kJcamp) {
+      JcampLibrary jcamp(library, outputs.Rewritable(library));
+      run.tally = ConvertRecords(source, jcamp, line_report, options, true, run);
+      jcamp.Finish();
+    } else {
+      HpjLibrary hpj{library, options.end_records};
+      run.tally = ConvertRecords(source, hpj, line_report, options, false, run);
+    }
+  };
+  if (table) {
+    convert(*table);
   } else {
-    HpjLibrary hpj{library, options.end_records};
-    run.tally = ConvertRecords(source, hpj, line_report, options, false, run);
+    convert(listed);
   }
 
   run.date = Today();

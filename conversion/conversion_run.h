@@ -46,9 +46,11 @@ struct RunTally {
   // Lines of neither kind whose formula is blank: the summary has no row for
   // them.
   std::int64_t no_formula = 0;
-  // Rows of the inventory's table without a registry number, which are not
-  // exported: the summary has no row for them either.
+  // Rows of the inventory's table without a registry number, and rows that
+  // are not whole, which are not exported: the summary has no row for them
+  // either.
   std::int64_t unregistered = 0;
+  std::int64_t malformed = 0;
   // Lines with any of the labels "RN:", "IN:" and "MF:": none at all, and
   // the file was most likely not a listing.
   std::int64_t labelled = 0;

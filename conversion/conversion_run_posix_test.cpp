@@ -100,12 +100,13 @@ TEST(ConversionRunTest, FileFailures) {
        "I/O error 28", true},
       {"summary on a full device", [] { fs::create_symlink("/dev/full", SummaryFileName); },
        "I/O error 28", true},
+      // Read before any output is opened: nothing is created.
       {"listing fails to read",
        [] {
          fs::remove(InventoryFileName);
          fs::create_symlink("/proc/self/mem", InventoryFileName);
        },
-       "I/O error 5", true},
+       "I/O error 5", false},
       {"too many open files",
        [] {
          // Room for the listing only.

@@ -198,7 +198,9 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
   EXPECT_EQ(r.registry_number_check_digit, 9);
   EXPECT_EQ(RunCountsJson(result),
             "\"exported\": 55, \"polymers\": 0, \"complex\": 17, \"unspecified\": 0, "
-            "\"examined\": 55, \"not_exported_no_formula\": 0, \"labelled\": 55, "
+            "\"examined\": 55, \"not_exported_no_formula\": 0, "
+            "\"not_exported_no_registry_number\": 0, \"not_exported_malformed\": 0, "
+            "\"labelled\": 55, "
             "\"empty_name\": 1, \"empty_registry_number\": 2, \"empty_formula\": 3, "
             "\"bytes_dropped\": 4, \"comment_mark\": 5, \"formula_cut\": 17, "
             "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "
@@ -225,7 +227,8 @@ TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {
     EXPECT_EQ(LooksLikeNoListing(result.tally), c.labelled == 0) << c.listing;
   }
   EXPECT_EQ(NoListingWarning("a.png"),
-            "No line of a.png looked like a listing: is it the right file?");
+            "No line of a.png looked like a listing (RN: ... IN: ... MF: ...), nor was it an "
+            "inventory table (CSV with the columns CASRN and ChemName): is it the right file?");
 }
 
 TEST(ConversionRunTest, SummaryThatCannotBeOpenedLeavesTheLibraryAsItWas) {

@@ -47,7 +47,6 @@ struct ReasonCounts {
 inline constexpr char kPolymerReason[] = "polymer";
 inline constexpr char kUnspecifiedReason[] = "unspecified";
 inline constexpr char kNoFormulaReason[] = "no formula";
-inline constexpr char kUnregisteredReason[] = "no registry number";
 
 // A reason of an exported line: its words in the report, its name among
 // the run's counts (--json, the page) and where it is counted.

@@ -16,9 +16,12 @@ namespace tsca {
 
 struct SubstanceRecord {
   // What the line or row is: a substance, or one of the kinds that are
-  // counted but never exported.
-  enum class Kind { kSubstance, kPolymer, kUnspecified, kUnregistered };
+  // counted but never exported: a polymer, "Unspecified", a row of the
+  // table without a registry number, or one that is not whole.
+  enum class Kind { kSubstance, kPolymer, kUnspecified, kUnregistered, kMalformed };
   Kind kind = Kind::kSubstance;
+  // Why a row of the last two kinds is not exported, in the report's words.
+  const char* reason = nullptr;
   // The fields as the library writes them, untrimmed, and what exporting
   // yields. Views into the reader's storage, valid until its next record.
   LibraryEntry entry;

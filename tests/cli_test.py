@@ -315,7 +315,8 @@ class CliTest(support.ScratchTest):
         figures = json.loads(result.stdout)
         self.assertEqual(figures, {
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
-            "not_exported_no_formula": 5, "labelled": 38, "empty_name": 1,
+            "not_exported_no_formula": 5, "not_exported_no_registry_number": 0,
+            "not_exported_malformed": 0, "labelled": 38, "empty_name": 1,
             "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
             "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
             "no_molecular_weight": 0, "no_standard_atomic_weight": 0,
@@ -330,7 +331,9 @@ class CliTest(support.ScratchTest):
     def test_a_file_that_is_no_listing_is_warned_of(self):
         # The outputs are written and the status is success, as for any
         # listing: the warning only says that no line had a label.
-        warning = "tsca-convert: No line of {} looked like a listing: is it the right file?\n"
+        warning = ("tsca-convert: No line of {} looked like a listing (RN: ... IN: ... MF: ...),"
+                   " nor was it an inventory table (CSV with the columns CASRN and ChemName):"
+                   " is it the right file?\n")
         png = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(range(256)) * 4
         cases = [
             ("picture.png", png, ["picture.png"], "picture.png"),

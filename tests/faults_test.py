@@ -76,8 +76,9 @@ class FaultsTest(support.ScratchTest):
         return [
             ("listing unreadable", listing_unreadable, True, None,
              "tscainv.dat", "File access denied", set()),
+            # The listing is read before any output is opened.
             ("listing read fails", listing_read_fails, False, None,
-             "tscainv.dat", "I/O error 5", {"tsca.hpj", "tsca.txt"}),
+             "tscainv.dat", "I/O error 5", set()),
             ("library is a folder", library_folder, False, None,
              "tsca.hpj", "I/O error 21", {"tsca.hpj"}),
             ("library read-only", library_read_only, True, None,

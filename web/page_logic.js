@@ -82,7 +82,9 @@ const PageLogic = (() => {
   function finishedText(name, counts) {
     const skipped = [[counts.polymers, "polymer", "polymers"],
                      [counts.unspecified, "unspecified"],
-                     [counts.not_exported_no_formula, "without a formula"]]
+                     [counts.not_exported_no_formula, "without a formula"],
+                     [counts.not_exported_no_registry_number || 0, "without a registry number"],
+                     [counts.not_exported_malformed || 0, "not whole"]]
       .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
     const notExported = counts.examined - counts.exported;
     return "Converted " + name + ": " + counts.exported.toLocaleString() + " exported" +

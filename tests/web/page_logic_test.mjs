@@ -86,6 +86,9 @@ describe("the words of a run", () => {
                 examined: 1240 }),
        "Converted a.dat: 1,234 exported, 6 not: 1 polymer, 2 unspecified, 3 without a formula."],
       [counts({ polymers: 2, examined: 2 }), "Converted a.dat: 0 exported, 2 not: 2 polymers."],
+      [counts({ exported: 20, not_exported_no_registry_number: 1, not_exported_malformed: 2,
+                examined: 23 }),
+       "Converted a.dat: 20 exported, 3 not: 1 without a registry number, 2 not whole."],
     ];
     for (const [given, text] of cases) assert.equal(PageLogic.finishedText("a.dat", given), text);
   });

@@ -384,7 +384,9 @@ describe("what was skipped and why", () => {
     const warning = () => page.$eval("#no-listing", (p) => (p.hidden ? "" : p.textContent));
     assert.equal(await convert(page, picture), "done");
     assert.equal(await warning(),
-                 "No line of picture.png looked like a listing: is it the right file?");
+                 "No line of picture.png looked like a listing (RN: ... IN: ... MF: ...), nor was" +
+                 " it an inventory table (CSV with the columns CASRN and ChemName): is it the" +
+                 " right file?");
     assert.equal((await page.$$("#downloads a")).length, 2);
     assert.equal(await convert(page, sample), "done");
     assert.equal(await warning(), "");

@@ -1,0 +1,177 @@
+#include "conversion/ascii_text.h"
+
+#include <cstdint>
+
+namespace tsca {
+namespace {
+
+// U+00A0 to U+017F, Latin-1's letters and signs and Latin Extended-A, in
+// ASCII: worked out once from Unicode's decompositions, the marks left off.
+constexpr std::string_view kLatin[] = {
+    " ", "!",  "c",  "L",  "",  "Y", "|",  "S", "\"", "(C)", "a", "<<", "-",   "",    "(R)", "-",
+    "o", "+-", "2",  "3",  "'", "u", "P",  ".", ",",  "1",   "o", ">>", "1/4", "1/2", "3/4", "?",
+    "A", "A",  "A",  "A",  "A", "A", "AE", "C", "E",  "E",   "E", "E",  "I",   "I",   "I",   "I",
+    "D", "N",  "O",  "O",  "O", "O", "O",  "x", "O",  "U",   "U", "U",  "U",   "Y",   "Th",  "ss",
+    "a", "a",  "a",  "a",  "a", "a", "ae", "c", "e",  "e",   "e", "e",  "i",   "i",   "i",   "i",
+    "d", "n",  "o",  "o",  "o", "o", "o",  "/", "o",  "u",   "u", "u",  "u",   "y",   "th",  "y",
+    "A", "a",  "A",  "a",  "A", "a", "C",  "c", "C",  "c",   "C", "c",  "C",   "c",   "D",   "d",
+    "D", "d",  "E",  "e",  "E", "e", "E",  "e", "E",  "e",   "E", "e",  "G",   "g",   "G",   "g",
+    "G", "g",  "G",  "g",  "H", "h", "H",  "h", "I",  "i",   "I", "i",  "I",   "i",   "I",   "i",
+    "I", "i",  "IJ", "ij", "J", "j", "K",  "k", "k",  "L",   "l", "L",  "l",   "L",   "l",   "L",
+    "l", "L",  "l",  "N",  "n", "N", "n",  "N", "n",  "'n",  "N", "n",  "O",   "o",   "O",   "o",
+    "O", "o",  "OE", "oe", "R", "r", "R",  "r", "R",  "r",   "S", "s",  "S",   "s",   "S",   "s",
+    "S", "s",  "T",  "t",  "T", "t", "T",  "t", "U",  "u",   "U", "u",  "U",   "u",   "U",   "u",
+    "U", "u",  "U",  "u",  "W", "w", "Y",  "y", "Y",  "Z",   "z", "Z",  "z",   "Z",   "z",   "s",
+};
+
+// U+0391 to U+03C9: the Greek letters by name, capitals as the small ones.
+constexpr std::string_view kGreek[] = {
+    "alpha", "beta",   "gamma",   "delta", "epsilon", "zeta",    "eta",  "theta", "iota",
+    "kappa", "lambda", "mu",      "nu",    "xi",      "omicron", "pi",   "rho",   "",
+    "sigma", "tau",    "upsilon", "phi",   "chi",     "psi",     "omega"};
+
+// Windows-1252's 0x80 to 0x9F, as Unicode.
+constexpr std::uint16_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The code point's ASCII form; empty to drop it.
+std::string_view Ascii(std::uint32_t c, char& single) {
+  if (c >= 32 && c < 127) {
+    single = static_cast<char>(c);
+    return std::string_view(&single, 1);
+  }
+  if (c == '\t' || c == '\n' || c == '\r') return " ";
+  if (c >= 0xA0 && c < 0x180) return kLatin[c - 0xA0];
+  if (c >= 0x391 && c <= 0x3A9) return kGreek[c - 0x391];
+  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? "sigma" : kGreek[c - 0x3B1];
+  switch (c) {
+    case 0x0192:
+      return "f";
+    case 0x02C6:
+      return "^";
+    case 0x02DC:
+      return "~";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+      return "-";
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032:
+      return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033:
+      return "\"";
+    case 0x2022:
+    case 0x00B7:
+    case 0x2219:
+    case 0x22C5:
+      return ".";
+    case 0x2026:
+      return "...";
+    case 0x2020:
+      return "+";
+    case 0x2039:
+      return "<";
+    case 0x203A:
+      return ">";
+    case 0x2122:
+      return "(TM)";
+    case 0x20AC:
+      return "EUR";
+    case 0x2030:
+      return "o/oo";
+    case 0x2192:
+      return "->";
+    case 0x2190:
+      return "<-";
+    case 0x2194:
+    case 0x21CC:
+      return "<->";
+    default:
+      return "";
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0
+// when there is none (RFC 3629: no overlong forms, no surrogates).
+std::size_t Utf8Length(std::string_view text, std::uint32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t size = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < size) return 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  return size;
+}
+
+bool WellFormedUtf8(std::string_view text) {
+  std::uint32_t code = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t size = Utf8Length(text.substr(at), code);
+    if (size == 0) return false;
+    at += size;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendAscii(std::string_view field, std::string& out) {
+  std::size_t plain = 0;
+  while (plain < field.size() && field[plain] >= 32 && field[plain] < 127) ++plain;
+  out.append(field.data(), plain);
+  if (plain == field.size()) return false;
+  field.remove_prefix(plain);
+  const bool utf8 = WellFormedUtf8(field);
+  char single = 0;
+  for (std::size_t at = 0; at < field.size();) {
+    std::uint32_t code = static_cast<unsigned char>(field[at]);
+    std::size_t size = 1;
+    if (code >= 0x80) {
+      if (utf8) {
+        size = Utf8Length(field.substr(at), code);
+      } else if (code < 0xA0) {
+        code = kWindows1252[code - 0x80];
+      }
+    }
+    out += Ascii(code, single);
+    at += size;
+  }
+  return true;
+}
+
+}  // namespace tsca

@@ -1,0 +1,23 @@
+// Text of the inventory's table in the library's ASCII: the library, like
+// one made from the labelled listing, holds only the bytes 32 to 126.
+#ifndef TSCA_CONVERSION_ASCII_TEXT_H_
+#define TSCA_CONVERSION_ASCII_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace tsca {
+
+// Appends `field` to `out` in ASCII and says whether anything had to be
+// written otherwise than it stood. The field is read as UTF-8 where it is
+// well-formed UTF-8, else as Windows-1252, byte by byte. Printable ASCII is
+// kept; a letter with a mark is written as its base letter ("é" as "e",
+// "Ł" as "L"), a ligature or "ß" as its letters, a Greek letter as its name
+// ("α" as "alpha", as CAS writes it), the common signs as their ASCII
+// forms (quotes, dashes, "·" as ".", "±" as "+-"); a tab or a line break is
+// a blank, and anything else is dropped.
+bool AppendAscii(std::string_view field, std::string& out);
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_ASCII_TEXT_H_

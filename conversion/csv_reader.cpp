@@ -1,0 +1,136 @@
+#include "conversion/csv_reader.h"
+
+namespace tsca {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::vector<std::string> SplitCsvLine(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false, opened = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == ',') {
+      fields.emplace_back();
+      opened = false;
+    } else if (c == '"' && !opened) {
+      quoted = opened = true;
+    } else {
+      fields.back() += c;
+      opened = true;
+    }
+  }
+  if (quoted) return {};
+  return fields;
+}
+
+CsvReader::CsvReader(InputFile& file) : file_(file) {
+  const std::string_view data = file_.Available();
+  if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark) file_.Consume(kByteOrderMark.size());
+}
+
+void CsvReader::Append(std::string_view bytes) {
+  const std::size_t room = field_bytes_ < kMostFieldBytes ? kMostFieldBytes - field_bytes_ : 0;
+  field_bytes_ += bytes.size();
+  if (bytes.size() <= room) {
+    text_.append(bytes);
+    return;
+  }
+  // Past the limit the field is dropped whole, its bytes only counted.
+  too_long_ = true;
+  text_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
+void CsvReader::EndField() {
+  if (field_bytes_ > kMostFieldBytes) text_.resize(ends_.empty() ? 0 : ends_.back());
+  ends_.push_back(text_.size());
+  field_bytes_ = 0;
+}
+
+bool CsvReader::Next() {
+  enum class State { kStart, kUnquoted, kQuoted, kAfterQuote };
+  for (;;) {
+    text_.clear();
+    ends_.clear();
+    field_bytes_ = 0;
+    too_long_ = unclosed_ = false;
+    State state = State::kStart;
+    bool any = false;  // a separator, a quote or a byte: no blank line
+    for (std::string_view data = file_.Available();; data = file_.Available()) {
+      if (data.empty()) {
+        if (!any) return false;
+        unclosed_ = state == State::kQuoted;
+        EndField();
+        return true;
+      }
+      if (skip_line_feed_) {
+        skip_line_feed_ = false;
+        if (data[0] == '\n') {
+          file_.Consume(1);
+          continue;
+        }
+      }
+      std::size_t i = 0;
+      bool ended = false;
+      while (i < data.size() && !ended) {
+        if (state == State::kQuoted) {
+          const std::size_t quote = data.find('"', i);
+          const std::size_t end = quote == std::string_view::npos ? data.size() : quote;
+          Append(data.substr(i, end - i));
+          i = end;
+          if (quote != std::string_view::npos) {
+            state = State::kAfterQuote;
+            ++i;
+          }
+          continue;
+        }
+        const char c = data[i];
+        if (state == State::kAfterQuote && c == '"') {
+          Append("\"");
+          state = State::kQuoted;
+          ++i;
+        } else if (state == State::kStart && c == '"') {
+          state = State::kQuoted;
+          any = true;
+          ++i;
+        } else if (c == ',') {
+          EndField();
+          state = State::kStart;
+          any = true;
+          ++i;
+        } else if (c == '\n' || c == '\r') {
+          ended = true;
+          skip_line_feed_ = c == '\r';
+          ++i;
+        } else {
+          // A run of plain bytes up to the next separator or line end.
+          const std::size_t end = data.find_first_of(",\r\n", i);
+          const std::size_t stop = end == std::string_view::npos ? data.size() : end;
+          Append(data.substr(i, stop - i));
+          state = State::kUnquoted;
+          any = true;
+          i = stop;
+        }
+      }
+      file_.Consume(i);
+      if (ended) {
+        if (!any) break;  // a blank line: the next one
+        EndField();
+        return true;
+      }
+    }
+  }
+}
+
+}  // namespace tsca

@@ -1,0 +1,60 @@
+// Records of a CSV file, as spreadsheets and the agency write them (RFC
+// 4180): fields separated by commas, a field in double quotes holding
+// commas, line breaks and doubled quotes, records ended by LF, CR LF or CR.
+#ifndef TSCA_CONVERSION_CSV_READER_H_
+#define TSCA_CONVERSION_CSV_READER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/text_file.h"
+
+namespace tsca {
+
+// The fields of one line that holds a whole record (a header), or nothing
+// when a quoted field does not end on it.
+std::vector<std::string> SplitCsvLine(std::string_view line);
+
+class CsvReader {
+ public:
+  // No field is held past this size: its bytes are counted, not kept.
+  static constexpr std::size_t kMostFieldBytes = std::size_t{1} << 20;
+
+  // Reads `file` from where it stands, a UTF-8 byte-order mark at its start
+  // skipped. The file stays the caller's.
+  explicit CsvReader(InputFile& file);
+
+  // Reads the next record; false at the end of the data. A blank line is
+  // no record. A quote after a closing quote, or inside a field that did
+  // not start with one, is kept as a character. Throws IoFailure.
+  bool Next();
+
+  std::size_t size() const { return ends_.size(); }
+  // Field `i` of the record; an empty view for one past kMostFieldBytes.
+  std::string_view field(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+  // Whether a field of the record was past kMostFieldBytes.
+  bool too_long() const { return too_long_; }
+  // Whether the data ended inside a quoted field of the record.
+  bool unclosed() const { return unclosed_; }
+
+ private:
+  void Append(std::string_view bytes);
+  void EndField();
+
+  InputFile& file_;
+  std::string text_;
+  std::vector<std::size_t> ends_;
+  std::size_t field_bytes_ = 0;
+  bool too_long_ = false;
+  bool unclosed_ = false;
+  bool skip_line_feed_ = false;
+};
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_CSV_READER_H_

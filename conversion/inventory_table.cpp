@@ -1,0 +1,115 @@
+#include "conversion/inventory_table.h"
+
+#include <optional>
+#include <vector>
+
+#include "conversion/ascii_text.h"
+#include "conversion/io_failure.h"
+
+namespace tsca {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kRegistryNumberColumn = "CASRN";
+constexpr std::string_view kNameColumn = "ChemName";
+
+std::string_view FirstLine(std::string_view data) {
+  if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    data.remove_prefix(kByteOrderMark.size());
+  const std::size_t end = data.find_first_of("\r\n");
+  return end == std::string_view::npos ? data : data.substr(0, end);
+}
+
+std::optional<std::size_t> Column(const std::vector<std::string>& header, std::string_view name) {
+  for (std::size_t i = 0; i < header.size(); ++i)
+    if (Trim(header[i]) == name) return i;
+  return std::nullopt;
+}
+
+// A column's name as tables have them: letters, digits and a few signs.
+bool ColumnName(std::string_view field) {
+  const std::string_view name = Trim(field);
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == ' ' || c == '-' || c == '.' || c == '#' || c == '/'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool StartsAnInventoryTable(InputFile& file) {
+  const std::string_view line = FirstLine(file.Available());
+  for (std::string_view label : {"RN:", "IN:", "MF:"})
+    if (line.find(label) != std::string_view::npos) return false;
+  const std::vector<std::string> fields = SplitCsvLine(line);
+  if (fields.size() < 2) return false;
+  if (Column(fields, kRegistryNumberColumn) || Column(fields, kNameColumn)) return true;
+  // A header of other columns is a table too, to be refused by name rather
+  // than converted into an empty library.
+  for (const std::string& field : fields)
+    if (!ColumnName(field)) return false;
+  return true;
+}
+
+InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(file) {
+  std::vector<std::string> header;
+  if (csv_.Next())
+    for (std::size_t i = 0; i < csv_.size(); ++i) header.emplace_back(csv_.field(i));
+  const std::optional<std::size_t> registry_number = Column(header, kRegistryNumberColumn);
+  const std::optional<std::size_t> chemical_name = Column(header, kNameColumn);
+  if (!registry_number || !chemical_name) {
+    std::string columns;
+    for (std::size_t i = 0; i < header.size() && i < 12; ++i) {
+      std::string column;
+      AppendAscii(Trim(header[i]), column);
+      columns += (i ? ", " : "") + column.substr(0, 40);
+    }
+    if (header.size() > 12) columns += ", ...";
+    throw IoFailure(std::string(name) +
+                    ": is a table without the inventory's columns CASRN and ChemName"
+                    " (its columns: " +
+                    columns + ")");
+  }
+  columns_ = header.size();
+  registry_number_ = *registry_number;
+  name_ = *chemical_name;
+}
+
+bool InventoryTable::Read(SubstanceRecord& record) {
+  if (!csv_.Next()) return false;
+  ++rows_;
+  using Kind = SubstanceRecord::Kind;
+  record = SubstanceRecord{};
+  record.formula_known = false;
+  registry_number_text_.clear();
+  name_text_.clear();
+  bool changed = false;
+  if (registry_number_ < csv_.size())
+    changed = AppendAscii(csv_.field(registry_number_), registry_number_text_) || changed;
+  if (name_ < csv_.size()) changed = AppendAscii(csv_.field(name_), name_text_) || changed;
+  record.entry.registry_number = registry_number_text_;
+  record.entry.name = name_text_;
+  record.entry.result = ExportResult::Exported;
+  record.bytes_dropped = changed;
+  if (csv_.unclosed()) {
+    record.kind = Kind::kMalformed;
+    record.reason = kUnclosedQuoteReason;
+  } else if (csv_.too_long()) {
+    record.kind = Kind::kMalformed;
+    record.reason = kFieldTooLongReason;
+  } else if (csv_.size() < columns_) {
+    record.kind = Kind::kMalformed;
+    record.reason = kTooFewFieldsReason;
+  } else if (csv_.size() > columns_) {
+    record.kind = Kind::kMalformed;
+    record.reason = kTooManyFieldsReason;
+  } else if (Trim(registry_number_text_).empty()) {
+    record.kind = Kind::kUnregistered;
+    record.reason = kNoRegistryNumberReason;
+  }
+  return true;
+}
+
+}  // namespace tsca

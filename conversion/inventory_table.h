@@ -1,0 +1,68 @@
+// The inventory as the agency publishes it today: a CSV table with a
+// header row (ID,CASRN,casregno,UID,EXP,ChemName,DEF,UVCB,FLAG,ACTIVITY),
+// one row a substance and no molecular formula. Its columns are found by
+// their names, in any order, and those it does not know are passed over,
+// so that a later edition with another column still reads.
+#ifndef TSCA_CONVERSION_INVENTORY_TABLE_H_
+#define TSCA_CONVERSION_INVENTORY_TABLE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/csv_reader.h"
+#include "conversion/substance_record.h"
+#include "conversion/text_file.h"
+
+namespace tsca {
+
+// The reasons of rows not exported, as the report writes them.
+inline constexpr char kNoRegistryNumberReason[] = "no registry number";
+inline constexpr char kTooFewFieldsReason[] = "too few fields";
+inline constexpr char kTooManyFieldsReason[] = "too many fields";
+inline constexpr char kUnclosedQuoteReason[] = "unclosed quote";
+inline constexpr char kFieldTooLongReason[] = "field past 1 MiB";
+
+// Whether the data `file` starts with is such a table: its first line, less
+// a UTF-8 byte-order mark, holds none of "RN:", "IN:" and "MF:" and reads
+// as two or more CSV fields, one of them "CASRN" or "ChemName". Reads
+// nothing of the file away. Throws IoFailure.
+bool StartsAnInventoryTable(InputFile& file);
+
+class InventoryTable {
+ public:
+  // Reads the header of the table in `file`, which `name` stands for in
+  // messages. Throws IoFailure when the table lacks the columns CASRN and
+  // ChemName, saying what it holds (the agency's table of confidential
+  // substances, PMNACC_*.csv, is one such).
+  InventoryTable(InputFile& file, std::string_view name);
+
+  // The next row as a record, its registry number CASRN as written and its
+  // name ChemName, both in ASCII (conversion/ascii_text.h), with no formula;
+  // false at the end. A row without a registry number, or that is not
+  // whole (too few or too many fields, a quote not closed at the end, a
+  // field past CsvReader::kMostFieldBytes) is not exported. Throws
+  // IoFailure.
+  template <bool kFull, bool kEvery>
+  bool Next(SubstanceRecord& record) {
+    return Read(record);
+  }
+
+  // Every row stands for a substance: none is a line without labels.
+  std::int64_t labelled() const { return rows_; }
+
+ private:
+  bool Read(SubstanceRecord& record);
+
+  CsvReader csv_;
+  std::size_t columns_ = 0;
+  std::size_t registry_number_ = 0;
+  std::size_t name_ = 0;
+  std::string registry_number_text_;
+  std::string name_text_;
+  std::int64_t rows_ = 0;
+};
+
+}  // namespace tsca
+
+#endif  // TSCA_CONVERSION_INVENTORY_TABLE_H_

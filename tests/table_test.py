@@ -1,0 +1,169 @@
+"""The agency's inventory table through tsca-convert: the bundled sample,
+tables of every quoting case against Python's own csv module, field for
+field, the text in ASCII, tables that are not whole, and the table of
+confidential substances refused before any output is touched."""
+
+import csv
+import io
+import os
+import random
+import re
+import subprocess
+import unittest
+
+import support
+
+TSCA_CONVERT = os.environ["TSCA_CONVERT"]
+SAMPLE = support.SOURCE / "examples" / "TSCAINV_122026.csv"
+HEADER = ["ID", "CASRN", "casregno", "UID", "EXP", "ChemName", "DEF", "UVCB", "FLAG", "ACTIVITY"]
+
+
+def entries(hpj):
+    """(registry number, name, formula) of each sixteen-line entry."""
+    found = []
+    for entry in hpj.split(b"##TITLE=Library Entry 1 in TSCA\r\n")[1:]:
+        fields = dict(line.partition(b"=")[::2] for line in entry.split(b"\r\n"))
+        found.append((fields[b"##CAS REGISTRY NO"], fields[b"##CAS NAME"], fields[b"##MOLFORM"]))
+        assert entry.count(b"\r\n") == 15, entry
+    return found
+
+
+def in_ascii(text):
+    """An ASCII field as the library writes it: tabs and line breaks as
+    blanks, other control bytes dropped."""
+    return re.sub(r"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]", "", re.sub(r"[\t\r\n]", " ", text))
+
+
+class TableTest(support.ScratchTest):
+    def convert(self, *arguments):
+        return self.run_in_folder([TSCA_CONVERT, *arguments])
+
+    def test_the_sample_table(self):
+        result = self.convert("--json", "-o", "lib.hpj", "--report", "r.tsv", str(SAMPLE))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        import json
+        counts = json.loads(result.stdout)
+        self.assertEqual({k: counts[k] for k in ("examined", "exported", "polymers", "complex",
+                                                   "unspecified", "not_exported_no_registry_number",
+                                                   "not_exported_malformed", "empty_formula")},
+                         {"examined": 21, "exported": 20, "polymers": 0, "complex": 0,
+                          "unspecified": 0, "not_exported_no_registry_number": 1,
+                          "not_exported_malformed": 0, "empty_formula": 0})
+        with open(SAMPLE, newline="", encoding="utf-8") as table:
+            rows = list(csv.DictReader(table))
+        greek = {"\u03b1": "alpha", "\u03c9": "omega"}
+        expected = [(r["CASRN"].encode(),
+                     "".join(greek.get(c, c) for c in r["ChemName"]).encode(), b"")
+                    for r in rows if r["CASRN"]]
+        self.assertEqual(entries(self.path("lib.hpj").read_bytes()), expected)
+        report = self.path("r.tsv").read_text().splitlines()
+        self.assertEqual(report[1:], [
+            "16\tno registry number\t\tAccession-only substance, generic name withheld\t",
+            "21\tbytes dropped\t25322-68-3\tPoly(oxy-1,2-ethanediyl), alpha-hydro-omega-hydroxy-\t"])
+
+    def test_tables_read_as_pythons_csv_reads_them(self):
+        rng = random.Random(7)
+        # No lone CR: Python's writer leaves it unquoted where its lines end
+        # in LF, and then its own reader ends the record there.
+        pieces = ["a", "b c", ",", '"', '""', "\n", "\r\n", "\t", " ", "x,y", "1:1", "", "  ",
+                  "(2,3)", "z\x01", '"quoted"', "trailing "]
+        for case in range(12):
+            with self.subTest(case=case):
+                self.new_folder()
+                # The inventory's columns in another order, and one unknown.
+                header = HEADER + ["NEW_COLUMN"]
+                rng.shuffle(header)
+                rows = []
+                for n in range(300):
+                    row = {c: "".join(rng.choice(pieces) for _ in range(rng.randint(0, 4)))
+                           for c in header}
+                    row["CASRN"] = rng.choice(["", f"{n}-00-{n % 10}", f" {n}-11-1 "])
+                    rows.append(row)
+                out = io.StringIO(newline="")
+                writer = csv.DictWriter(out, fieldnames=header,
+                                        quoting=csv.QUOTE_ALL if case % 3 == 0
+                                        else csv.QUOTE_MINIMAL,
+                                        lineterminator="\n" if case % 2 else "\r\n")
+                writer.writeheader()
+                writer.writerows(rows)
+                data = out.getvalue().encode()
+                if case % 4 == 1:
+                    data = b"\xef\xbb\xbf" + data
+                self.path("table.csv").write_bytes(data)
+                result = self.convert("-q", "-o", "lib.hpj", "--report", "r.tsv", "table.csv")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                # Python's reading of the same bytes, field for field.
+                read = list(csv.DictReader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+                self.assertEqual(len(read), len(rows))
+                expected = [(in_ascii(r["CASRN"]).encode(), in_ascii(r["ChemName"]).encode(), b"")
+                            for r in read if in_ascii(r["CASRN"]).strip()]
+                self.assertEqual(entries(self.path("lib.hpj").read_bytes()), expected)
+                summary = self.path("tsca.txt").read_bytes().decode("ascii")
+                self.assertIn(f"Total examined: {len(rows)}\r\n", summary)
+
+    def test_text_in_ascii(self):
+        cases = [
+            ("Caf\u00e9 \u00e0 la cr\u00e8me".encode(), b"Cafe a la creme"),
+            ("Caf\u00e9".encode("cp1252"), b"Cafe"),  # not UTF-8: Windows-1252
+            ("\u03b1-Methyl \u03c9".encode(), b"alpha-Methyl omega"),
+            ("Stra\u00dfe \u0141\u00f3d\u017a \u00c6".encode(), b"Strasse Lodz AE"),
+            ("\u201cquoted\u201d \u2013 1\u00b75".encode(), b'"quoted" - 1.5'),
+            (b"nul\x00byte", b"nulbyte"),
+            ("\u4e2d\u6587 name".encode(), b" name"),
+        ]
+        self.path("table.csv").write_bytes(
+            b"CASRN,ChemName\r\n" + b"".join(b"%d-00-0,%s\r\n" % (i, name)
+                                              for i, (name, _) in enumerate(cases, start=1)))
+        result = self.convert("-q", "-o", "lib.hpj", "--report", "r.tsv", "table.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([name for _, name, _ in entries(self.path("lib.hpj").read_bytes())],
+                         [ascii for _, ascii in cases])
+        rows = self.path("r.tsv").read_text().splitlines()[1:]
+        self.assertEqual(len(rows), len(cases))
+        self.assertTrue(all("bytes dropped" in row for row in rows))
+
+    def test_rows_that_are_not_whole(self):
+        huge = b"x" * (10 << 20)
+        table = (b"CASRN,ChemName,DEF\r\n"
+                 b"50-00-0,Formaldehyde,\r\n"
+                 b"64-17-5,Ethanol\r\n"                       # too few fields
+                 b"67-56-1,Methanol,a,b\r\n"                  # too many
+                 b"71-43-2,Benzene," + huge + b"\r\n"         # a field of 10 MB
+                 b"7732-18-5,Water,\r\n"
+                 b"108-88-3,\"Toluene, never closed\r\n")
+        self.path("table.csv").write_bytes(table)
+        result = self.convert("-q", "-o", "lib.hpj", "--report", "r.tsv", "table.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([rn for rn, _, _ in entries(self.path("lib.hpj").read_bytes())],
+                         [b"50-00-0", b"7732-18-5"])
+        reasons = [row.split("\t")[:2] for row in self.path("r.tsv").read_text().splitlines()[1:]]
+        self.assertEqual(reasons, [["2", "too few fields"], ["3", "too many fields"],
+                                   ["4", "field past 1 MiB"], ["6", "unclosed quote"]])
+        self.assertIn(b"Total examined: 6\r\n", self.path("tsca.txt").read_bytes())
+
+    def test_a_table_without_the_inventorys_columns_is_refused(self):
+        self.path("PMNACC_122026.csv").write_bytes(
+            b"ACCESSION_NO,GENERIC_NAME,CASRN_WITHHELD\r\nP-12-0001,Substituted alkene,Y\r\n")
+        self.path("tsca.hpj").write_bytes(b"earlier library")
+        self.path("notes.txt").write_bytes(b"Hello, world\r\n")
+        for table, columns in (("PMNACC_122026.csv", "ACCESSION_NO, GENERIC_NAME, CASRN_WITHHELD"),
+                               ("notes.txt", "Hello, world")):
+            result = self.convert(table)
+            self.assertEqual((result.returncode, result.stderr.decode()), (1, (
+                f"tsca-convert: {table}: is a table without the inventory's columns"
+                f" CASRN and ChemName (its columns: {columns})\n")))
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), b"earlier library")
+        self.assertFalse(self.path("tsca.txt").exists())
+
+    def test_a_listing_is_read_as_before(self):
+        # "CASRN" in a listing's first line does not make it a table.
+        self.path("tscainv.dat").write_bytes(
+            b"RN: 50-00-0 IN: CASRN,ChemName SN: MF: CH2O UV: N\r\n")
+        self.assertEqual(self.convert("-q").returncode, 0)
+        self.assertEqual(entries(self.path("tsca.hpj").read_bytes()),
+                         [(b"50-00-0 ", b"CASRN,ChemName ", b"CH2O ")])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__, "-v"])
