@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds, and converts FOLDER/tscainv.dat in FOLDER with the desktop
 # program tsca; without FOLDER, a fresh copy of the bundled sample listing in
-# a scratch folder. Installs and builds only what the two programs need.
-# Usage: scripts/run.sh [FOLDER]
+# a scratch folder, or with --table of the bundled sample of the agency's
+# table (as tscainv.dat, which the program reads whatever form it holds).
+# Installs and builds only what the two programs need.
+# Usage: scripts/run.sh [FOLDER | --table]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+sample=$top/examples/tscainv.dat
+if [[ ${1:-} == --table ]]; then
+  sample=$top/examples/TSCAINV_122026.csv
+  shift
+fi
 
 # The folder is checked before anything is set up or built.
 if [[ $# -ge 1 ]]; then
@@ -24,7 +31,7 @@ fi
 
 if [[ $# -eq 0 ]]; then
   folder=$(mktemp -d "${TMPDIR:-/tmp}/tsca-run-XXXXXX")
-  cp "$top/examples/tscainv.dat" "$folder/"
+  cp "$sample" "$folder/tscainv.dat"
 fi
 
 cd "$folder"

@@ -46,6 +46,10 @@ check "run.sh names the library it wrote" grep -q "^Library: .*/tsca.hpj$" <<<"$
 check "run.sh built no test" test ! -e "$scratch/src/build/release/conversion/conversion_tests"
 [[ $status -eq 0 ]] || echo "$output" >&2
 
+output=$(as_user "$scratch/src/scripts/run.sh" --table 2>&1) && status=0 || status=$?
+check "run.sh --table converts the sample table" test "$status" -eq 0
+check "run.sh --table shows the table's summary" grep -q "Total exported: 20" <<<"$output"
+
 output=$(as_user "$scratch/src/scripts/setup.sh" test 2>&1) && status=0 || status=$?
 check "setup.sh test as nobody stops" test "$status" -eq 1
 check "setup.sh test asks for the tests' packages" grep -q "apt-get.* wine " <<<"$output"
