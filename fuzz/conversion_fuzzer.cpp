@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "conversion/ascii_text.h"
 #include "conversion/conversion_run.h"
+#include "conversion/csv_reader.h"
 #include "conversion/elements.h"
 #include "conversion/io_failure.h"
 #include "conversion/jcamp_library.h"
@@ -266,6 +268,196 @@ bool SimpleWrongCheckDigit(const std::string& rn) {
   return sum % 10 != digits.back() - '0';
 }
 
+// The agency's table, read byte by byte. Which kind of file the run takes
+// it for, by its first line: not a table, an inventory table, or a table
+// without the inventory's columns, which the run refuses.
+enum class TableKind { kNone, kInventory, kRefused };
+
+std::vector<std::string> SimpleHeaderFields(const std::string& line, bool& whole) {
+  std::vector<std::string> fields(1);
+  bool quoted = false, started = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (quoted && c == '"') {
+      quoted = false;
+    } else if (quoted) {
+      fields.back() += c;
+    } else if (c == ',') {
+      fields.emplace_back();
+      started = false;
+    } else if (c == '"' && !started) {
+      quoted = started = true;
+    } else {
+      fields.back() += c;
+      started = true;
+    }
+  }
+  whole = !quoted;
+  return fields;
+}
+
+std::string WithoutMark(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return text;
+}
+
+TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size_t& name,
+                          std::size_t& columns) {
+  const std::string line = text.substr(0, text.find_first_of("\r\n"));
+  for (const char* label : {"RN:", "IN:", "MF:"})
+    if (SimplePosition(label, line)) return TableKind::kNone;
+  bool whole = false;
+  const std::vector<std::string> fields = SimpleHeaderFields(line, whole);
+  if (!whole || fields.size() < 2) return TableKind::kNone;
+  bool named = true, known = false;
+  casrn = name = fields.size();
+  for (std::size_t i = fields.size(); i-- > 0;) {
+    const std::string field = SimpleTrim(fields[i]);
+    if (field == "CASRN") casrn = i;
+    if (field == "ChemName") name = i;
+    known = known || field == "CASRN" || field == "ChemName";
+    bool plain = !field.empty() && field.size() <= 64;
+    for (char c : field)
+      plain =
+          plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == ' ' || c == '-' || c == '.' || c == '#' || c == '/');
+    named = named && plain;
+  }
+  if (!known && !named) return TableKind::kNone;
+  columns = fields.size();
+  return casrn < columns && name < columns ? TableKind::kInventory : TableKind::kRefused;
+}
+
+struct SimpleRow {
+  std::vector<std::string> fields;
+  bool unclosed = false;
+  bool too_long = false;
+};
+
+// Every record of `text` after the header, a blank line none.
+std::vector<SimpleRow> SimpleRows(const std::string& text) {
+  std::vector<SimpleRow> rows;
+  SimpleRow row;
+  std::string field;
+  bool quoted = false, after_quote = false, started = false, any = false;
+  auto end_field = [&] {
+    if (field.size() > tsca::CsvReader::kMostFieldBytes) {
+      row.too_long = true;
+      field.clear();
+    }
+    row.fields.push_back(field);
+    field.clear();
+    started = after_quote = false;
+  };
+  auto end_row = [&] {
+    if (any) {
+      end_field();
+      rows.push_back(row);
+    }
+    row = SimpleRow{};
+    field.clear();
+    started = after_quote = any = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+        after_quote = true;
+      } else {
+        field += c;
+      }
+    } else if (after_quote && c == '"') {
+      field += '"';
+      quoted = true;
+      after_quote = false;
+    } else if (c == '"' && !started) {
+      quoted = started = any = true;
+    } else if (c == ',') {
+      end_field();
+      any = true;
+    } else if (c == '\r' || c == '\n') {
+      end_row();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      field += c;
+      started = any = true;
+      after_quote = false;
+    }
+  }
+  if (any || quoted) {
+    row.unclosed = quoted;
+    any = true;
+    end_row();
+  }
+  if (!rows.empty()) rows.erase(rows.begin());  // the header
+  return rows;
+}
+
+Expected SimpleTableConversion(const std::string& text, const Options& options, std::size_t casrn,
+                               std::size_t name, std::size_t columns) {
+  Expected expected;
+  for (const SimpleRow& row : SimpleRows(text)) {
+    ++expected.tally.examined;
+    ++expected.tally.labelled;
+    std::string rn, chemical;
+    bool changed = false;
+    if (casrn < row.fields.size()) changed = tsca::AppendAscii(row.fields[casrn], rn) || changed;
+    if (name < row.fields.size())
+      changed = tsca::AppendAscii(row.fields[name], chemical) || changed;
+    const char* refused = row.unclosed                  ? "unclosed quote"
+                          : row.too_long                ? "field past 1 MiB"
+                          : row.fields.size() < columns ? "too few fields"
+                          : row.fields.size() > columns ? "too many fields"
+                          : SimpleTrim(rn).empty()      ? "no registry number"
+                                                        : nullptr;
+    if (refused) {
+      ReportRow(expected, refused, rn, chemical, "");
+      continue;
+    }
+    ++expected.tally.exported;
+    std::string remarks;
+    for (const auto& [bad, remark] :
+         {std::pair{SimpleTrim(chemical).empty(), "empty name"},
+          std::pair{changed, "bytes dropped"},
+          std::pair{SimplePosition("$$", rn + "\n" + chemical) > 0, "$$ in a field"},
+          std::pair{SimpleWrongCheckDigit(rn), "registry number check digit"}})
+      if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
+    if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, "");
+    if (options.jcamp) {
+      expected.library +=
+          JcampBlock(expected.tally.exported, rn, chemical, "", "", "", false, SimpleFormula{});
+      continue;
+    }
+    expected.library +=
+        "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
+        "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
+        "##NAMES=\r\n##CAS NAME=" +
+        chemical + "\r\n##MOLFORM=\r\n##CAS REGISTRY NO=" + rn +
+        "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
+        "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
+        "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
+    if (options.end_records) expected.library += "##END=\r\n";
+  }
+  return expected;
+}
+
+// The jcamp library's head and tail around its blocks.
+void FinishJcamp(Expected& expected) {
+  const std::string head = "##TITLE=TSCA inventory library\r\n##JCAMP-DX=4.24\r\n";
+  const std::string note(tsca::JcampLibraryNote());
+  char count[32];
+  std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
+  expected.library = expected.tally.exported == 0
+                         ? head + "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n" + note
+                         : head + "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
+                               expected.library + "##END=\r\n" + note;
+}
+
 Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Options& options) {
   Expected expected;
   std::size_t i = 0;
@@ -362,16 +554,7 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
         "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
     if (options.end_records) expected.library += "##END=\r\n";
   }
-  if (options.jcamp) {
-    const std::string head = "##TITLE=TSCA inventory library\r\n##JCAMP-DX=4.24\r\n";
-    const std::string note(tsca::JcampLibraryNote());
-    char count[32];
-    std::snprintf(count, sizeof count, "%019lld", static_cast<long long>(expected.tally.exported));
-    expected.library = expected.tally.exported == 0
-                           ? head + "##DATA TYPE=MASS SPECTRUM\r\n##END=\r\n" + note
-                           : head + "##DATA TYPE=LINK\r\n##BLOCKS=" + std::string(count) + "\r\n" +
-                                 expected.library + "##END=\r\n" + note;
-  }
+  if (options.jcamp) FinishJcamp(expected);
   return expected;
 }
 
@@ -437,10 +620,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Up to seven of the report's rows kept, report or not.
   options.kept_report_rows = (choice >> 3) & 7;
   tsca::RunResult result;
+  std::size_t casrn = 0, name = 0, columns = 0;
+  const std::string text = WithoutMark(data, size);
+  const TableKind table = SimpleTableKind(text, casrn, name, columns);
+  if (table == TableKind::kRefused) {
+    bool refused = false;
+    try {
+      tsca::RunConversion(options, &result);
+    } catch (const tsca::IoFailure& failure) {
+      refused = std::string(failure.what()).find("is a table without") != std::string::npos;
+    }
+    Check(refused, "a table without the inventory's columns refused");
+    Check(ReadBack(library).empty() && ReadBack(summary).empty(), "nothing written");
+    close(listing);
+    close(library);
+    close(summary);
+    close(report);
+    return 0;
+  }
   Check(tsca::RunConversion(options, &result) == tsca::RunOutcome::Finished, "finished");
 
   const tsca::RunTally& t = result.tally;
-  Check(t.polymers + t.unspecified + t.exported + t.no_formula == t.examined,
+  Check(t.polymers + t.unspecified + t.exported + t.no_formula + t.unregistered + t.malformed ==
+            t.examined,
         "every line of one kind");
   Check(t.complex <= t.exported, "complex within exported");
   const std::string written = ReadBack(library);
@@ -448,7 +650,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(WholeEntries(written, t.exported, chosen.end_records), "library of whole entries");
   Check(ReadBack(summary) == result.summary_text, "summary file");
 
-  const Expected expected = SimpleConversion(data, size, chosen);
+  Expected expected;
+  if (table == TableKind::kInventory) {
+    expected = SimpleTableConversion(text, chosen, casrn, name, columns);
+    if (chosen.jcamp) FinishJcamp(expected);
+    // The same bytes as lines, for the line reader's check below.
+    expected.lines = SimpleConversion(data, size, chosen).lines;
+  } else {
+    expected = SimpleConversion(data, size, chosen);
+  }
   Check(written == expected.library, "library equals the simple converter's");
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
             t.unspecified == expected.tally.unspecified && t.exported == expected.tally.exported &&
