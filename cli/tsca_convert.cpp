@@ -165,12 +165,14 @@ std::string SummaryJson(const tsca::RunResult& result, const tsca::RunOptions& o
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", result.date.year, result.date.month,
                 result.date.day);
-  std::string json = "{" + tsca::RunCountsJson(result) + ", \"date\": \"" + date + "\"" +
-                     ", \"listing\": " + JsonString(options.listing) +
-                     ", \"library\": " + JsonString(options.library) +
-                     ", \"summary\": " + JsonString(options.summary_path) + ", \"report\": " +
-                     (options.line_report.empty() ? "null" : JsonString(options.line_report)) +
-                     "}\n";
+  std::string json =
+      "{" + tsca::RunCountsJson(result) +
+      ", \"edition\": " + (result.edition.empty() ? "null" : "\"" + result.edition + "\"") +
+      ", \"date\": \"" + date + "\"" + ", \"listing\": " + JsonString(options.listing) +
+      ", \"library\": " + JsonString(options.library) +
+      ", \"summary\": " + JsonString(options.summary_path) +
+      ", \"report\": " + (options.line_report.empty() ? "null" : JsonString(options.line_report)) +
+      "}\n";
   return json;
 }
 

@@ -75,6 +75,9 @@ class ListingSource {
       record.synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
       record.bytes_dropped = dropped_.count > 0;
       record.formula_lost_bytes = dropped_.Inside(line, record.listed);
+      record.uvcb =
+          labels.uv != 0 &&
+          Trim(Substring(line, labels.uv + 4, static_cast<std::int64_t>(line.size()))) == "Y";
     }
     return true;
   }
@@ -120,6 +123,11 @@ RunTally ConvertRecords(Source& source, Library& library, Sink& sink) {
         [[fallthrough]];
       case ExportResult::Exported:
         ++tally.exported;
+        if constexpr (kFull) {
+          tally.active += record.activity == "ACTIVE";
+          tally.inactive += record.activity == "INACTIVE";
+          tally.uvcb += record.uvcb;
+        }
         break;
       case ExportResult::NotExported:
         ++tally.no_formula;
@@ -186,6 +194,9 @@ std::string RunCountsJson(const RunResult& result) {
   member("not_exported_no_registry_number", t.unregistered);
   member("not_exported_malformed", t.malformed);
   member("labelled", t.labelled);
+  member("active", t.active);
+  member("inactive", t.inactive);
+  member("uvcb", t.uvcb);
   for (const ExportedLineReason& reason : kExportedLineReasons)
     member(reason.name, result.reasons.*reason.count);
   return json;
@@ -250,10 +261,13 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   outputs.Claim();
 
   RunResult run;
+  if (table)
+    run.edition =
+        InventoryEdition(options.listing_name.empty() ? options.listing : options.listing_name);
   ListingSource listed(*listing);
   auto convert = [&](auto& source) {
     if (options.format == LibraryFormat::kJcamp) {
-      JcampLibrary jcamp(library, outputs.Rewritable(library));
+      JcampLibrary jcamp(library, outputs.Rewritable(library), run.edition);
       run.tally = ConvertRecords(source, jcamp, line_report, options, true, run);
       jcamp.Finish();
     } else {

@@ -51,6 +51,12 @@ struct RunTally {
   // either.
   std::int64_t unregistered = 0;
   std::int64_t malformed = 0;
+  // Exported substances the inventory says are active or inactive in
+  // commerce, and UVCB substances; counted only where the report's reasons
+  // are (a table says the first two, a listing only the last).
+  std::int64_t active = 0;
+  std::int64_t inactive = 0;
+  std::int64_t uvcb = 0;
   // Lines with any of the labels "RN:", "IN:" and "MF:": none at all, and
   // the file was most likely not a listing.
   std::int64_t labelled = 0;
@@ -74,6 +80,9 @@ struct RunOptions {
   // Keeps the report's first rows, this many, in RunResult::report_rows,
   // report or not; the reasons are then counted too.
   std::size_t kept_report_rows = 0;
+  // The listing's name as the user knows it, where `listing` is not (the
+  // page's chosen file): the inventory table's edition is read from it.
+  std::string listing_name;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.
@@ -90,6 +99,9 @@ struct RunResult {
   // The first RunOptions::kept_report_rows rows of the report, as it writes
   // them, without the header.
   std::string report_rows;
+  // The inventory table's edition, "MM/YYYY", from its file's name; empty
+  // for a listing, or a table named otherwise.
+  std::string edition;
 };
 
 // The six summary lines, each ended by CR LF.

@@ -1,6 +1,7 @@
 #include "conversion/inventory_table.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "conversion/ascii_text.h"
@@ -75,6 +76,27 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(fi
   columns_ = header.size();
   registry_number_ = *registry_number;
   name_ = *chemical_name;
+  id_ = Column(header, "ID").value_or(kAbsent);
+  activity_ = Column(header, "ACTIVITY").value_or(kAbsent);
+  flag_ = Column(header, "FLAG").value_or(kAbsent);
+  uvcb_ = Column(header, "UVCB").value_or(kAbsent);
+  definition_ = Column(header, "DEF").value_or(kAbsent);
+}
+
+std::string InventoryEdition(std::string_view file_name) {
+  const std::size_t slash = file_name.find_last_of("/\\");
+  if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  std::string name;
+  for (char c : file_name) name += upper(c);
+  // TSCAINV_MMYYYY.CSV
+  if (name.size() != 18 || name.compare(0, 8, "TSCAINV_") != 0 || name.compare(14, 4, ".CSV") != 0)
+    return {};
+  for (std::size_t i = 8; i < 14; ++i)
+    if (name[i] < '0' || name[i] > '9') return {};
+  const int month = (name[8] - '0') * 10 + (name[9] - '0');
+  if (month < 1 || month > 12) return {};
+  return name.substr(8, 2) + "/" + name.substr(10, 4);
 }
 
 bool InventoryTable::Read(SubstanceRecord& record) {
@@ -91,8 +113,20 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   if (name_ < csv_.size()) changed = AppendAscii(csv_.field(name_), name_text_) || changed;
   record.entry.registry_number = registry_number_text_;
   record.entry.name = name_text_;
-  record.entry.result = ExportResult::Exported;
+  // What the inventory says, where the row has it.
+  for (auto [column, text, view] :
+       {std::tuple{id_, &id_text_, &record.id},
+        std::tuple{activity_, &activity_text_, &record.activity},
+        std::tuple{flag_, &flag_text_, &record.flag},
+        std::tuple{uvcb_, &uvcb_text_, static_cast<std::string_view*>(nullptr)},
+        std::tuple{definition_, &definition_text_, &record.definition}}) {
+    text->clear();
+    if (column < csv_.size()) changed = AppendAscii(Trim(csv_.field(column)), *text) || changed;
+    if (view) *view = Trim(*text);
+  }
+  record.uvcb = Trim(uvcb_text_) == "UVCB";
   record.bytes_dropped = changed;
+  record.entry.result = ExportResult::Exported;
   if (csv_.unclosed()) {
     record.kind = Kind::kMalformed;
     record.reason = kUnclosedQuoteReason;

@@ -29,6 +29,10 @@ inline constexpr char kFieldTooLongReason[] = "field past 1 MiB";
 // nothing of the file away. Throws IoFailure.
 bool StartsAnInventoryTable(InputFile& file);
 
+// The inventory's edition, "MM/YYYY", as the agency names its table
+// ("TSCAINV_122026.csv", in any folder): empty for any other name.
+std::string InventoryEdition(std::string_view file_name);
+
 class InventoryTable {
  public:
   // Reads the header of the table in `file`, which `name` stands for in
@@ -38,8 +42,9 @@ class InventoryTable {
   InventoryTable(InputFile& file, std::string_view name);
 
   // The next row as a record, its registry number CASRN as written and its
-  // name ChemName, both in ASCII (conversion/ascii_text.h), with no formula;
-  // false at the end. A row without a registry number, or that is not
+  // name ChemName, both in ASCII (conversion/ascii_text.h), with no formula,
+  // and what the columns ID, ACTIVITY, FLAG, UVCB and DEF say where the
+  // table has them; false at the end. A row without a registry number, or that is not
   // whole (too few or too many fields, a quote not closed at the end, a
   // field past CsvReader::kMostFieldBytes) is not exported. Throws
   // IoFailure.
@@ -58,8 +63,12 @@ class InventoryTable {
   std::size_t columns_ = 0;
   std::size_t registry_number_ = 0;
   std::size_t name_ = 0;
-  std::string registry_number_text_;
-  std::string name_text_;
+  // The columns of what the inventory says; kAbsent where the table has none.
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::size_t id_ = kAbsent, activity_ = kAbsent, flag_ = kAbsent, uvcb_ = kAbsent;
+  std::size_t definition_ = kAbsent;
+  std::string registry_number_text_, name_text_, id_text_, activity_text_, flag_text_;
+  std::string uvcb_text_, definition_text_;
   std::int64_t rows_ = 0;
 };
 

@@ -34,6 +34,7 @@ constexpr std::string_view kEmptyLibrary =
     "##JCAMP-DX=4.24\r\n"
     "##DATA TYPE=MASS SPECTRUM\r\n"
     "##END=\r\n";
+constexpr std::string_view kEndRecord = "##END=\r\n";
 // Room for any count; written as zeros, then over with the count.
 constexpr int kCountDigits = 19;
 
@@ -76,11 +77,16 @@ std::size_t LineEnd(std::string_view value, std::size_t room, bool& at_blank) {
 
 std::string_view JcampLibraryNote() { return kLibraryNote; }
 
-JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable)
-    : library_(library), linked_(rewritable) {
+JcampLibrary::JcampLibrary(OutputFile& library, bool rewritable, std::string_view edition)
+    : library_(library), linked_(rewritable), edition_(edition) {
   if (!linked_) return;
   library_.Write(kLinkHead);
   library_.Write(std::string(kCountDigits, '0') + "\r\n");
+  WriteEdition();
+}
+
+void JcampLibrary::WriteEdition() {
+  if (!edition_.empty()) WriteRecord("##$TSCA EDITION=", edition_);
 }
 
 // One record, `label` (with its "##" and "=") and `value`, in lines of at
@@ -158,6 +164,7 @@ ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
     library_.Write("##TITLE=unnamed substance\r\n");
   }
   library_.Write(kBlockHead);
+  if (!linked_ && blocks_ == 1) WriteEdition();
   if (linked_) {
     library_.Write("##BLOCK_ID=");
     library_.Write(std::to_string(blocks_));
@@ -186,6 +193,12 @@ ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
     library_.Write(std::to_string(reading.masses->nominal));
     library_.Write("\r\n");
   }
+  // What the inventory says of the substance, where it says it.
+  if (!record.id.empty()) WriteRecord("##$TSCA ID=", record.id);
+  if (!record.activity.empty()) WriteRecord("##$TSCA ACTIVITY=", record.activity);
+  if (!record.flag.empty()) WriteRecord("##$TSCA FLAG=", record.flag);
+  if (record.uvcb) library_.Write("##$TSCA UVCB=Y\r\n");
+  if (!record.definition.empty()) WriteRecord("##$TSCA DEF=", record.definition);
   library_.Write(kBlockTail);
   return entry.result;
 }
@@ -197,7 +210,9 @@ void JcampLibrary::Finish() {
   }
   if (blocks_ == 0) {
     library_.Truncate();
-    library_.Write(kEmptyLibrary);
+    library_.Write(kEmptyLibrary.substr(0, kEmptyLibrary.size() - kEndRecord.size()));
+    WriteEdition();
+    library_.Write(kEndRecord);
     library_.Write(kLibraryNote);
     return;
   }

@@ -9,6 +9,7 @@
 #define TSCA_CONVERSION_JCAMP_LIBRARY_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "conversion/substance_record.h"
@@ -27,7 +28,9 @@ class JcampLibrary {
   // opened and emptied), the blocks go inside a LINK block; elsewhere
   // (standard output, a pipe) they are simply concatenated. Throws
   // IoFailure.
-  JcampLibrary(OutputFile& library, bool rewritable);
+  // `edition` is the inventory's ("12/2026"), written in the library's
+  // first block where it is not empty.
+  JcampLibrary(OutputFile& library, bool rewritable, std::string_view edition = {});
 
   static constexpr bool kWantsRecord = true;
 
@@ -47,10 +50,12 @@ class JcampLibrary {
 
  private:
   void WriteRecord(std::string_view label, std::string_view value);
+  void WriteEdition();
   void WriteNumber(std::string_view label, double value, int decimals);
 
   OutputFile& library_;
   bool linked_;
+  std::string edition_;
   std::int64_t blocks_ = 0;
 };
 

@@ -36,6 +36,15 @@ struct SubstanceRecord {
   // listing held.
   bool bytes_dropped = false;
   bool formula_lost_bytes = false;
+  // What the inventory says of the substance, trimmed, in ASCII: its
+  // table's ID, ACTIVITY ("ACTIVE", "INACTIVE"), FLAG and DEF (the
+  // definition of a UVCB substance); empty where it says nothing. Whether it
+  // is a UVCB substance: the table's UVCB column, a listing's "UV: Y".
+  std::string_view id;
+  std::string_view activity;
+  std::string_view flag;
+  std::string_view definition;
+  bool uvcb = false;
 };
 
 }  // namespace tsca

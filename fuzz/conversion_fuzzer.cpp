@@ -216,9 +216,17 @@ SimpleFormula SimpleMasses(const std::string& listed, bool lost) {
   return result;
 }
 
+// What the inventory says of a substance: its table's ID, ACTIVITY, FLAG
+// and DEF, and whether it is a UVCB substance.
+struct SimpleSays {
+  std::string id, activity, flag, definition;
+  bool uvcb = false;
+};
+
 std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
                        const std::string& formula, const std::string& synonym,
-                       const std::string& listed, bool cut, const SimpleFormula& masses) {
+                       const std::string& listed, bool cut, const SimpleFormula& masses,
+                       const SimpleSays& says) {
   const std::string n = SimpleTrim(name), f = SimpleTrim(formula), r = SimpleTrim(rn);
   const std::string s = SimpleTrim(synonym), l = SimpleTrim(listed);
   const std::string title = !n.empty()   ? SimpleRecord("##TITLE=", n)
@@ -234,6 +242,11 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
          SimpleRecord("##MOLFORM=", f) +
          (cut ? SimpleRecord("##$TSCA MOLFORM=", l) + masses.whole_labels : "") +
          SimpleRecord("##CAS REGISTRY NO=", r) + masses.labels +
+         (says.id.empty() ? "" : SimpleRecord("##$TSCA ID=", says.id)) +
+         (says.activity.empty() ? "" : SimpleRecord("##$TSCA ACTIVITY=", says.activity)) +
+         (says.flag.empty() ? "" : SimpleRecord("##$TSCA FLAG=", says.flag)) +
+         (says.uvcb ? "##$TSCA UVCB=Y\r\n" : "") +
+         (says.definition.empty() ? "" : SimpleRecord("##$TSCA DEF=", says.definition)) +
          "##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
@@ -305,6 +318,13 @@ std::string WithoutMark(const std::uint8_t* data, std::size_t size) {
   return text;
 }
 
+// The columns of what the inventory says, by name; past the end where a
+// table has none.
+struct SimpleColumns {
+  std::size_t id, activity, flag, uvcb, definition;
+};
+SimpleColumns simple_columns;
+
 TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size_t& name,
                           std::size_t& columns) {
   const std::string line = text.substr(0, text.find_first_of("\r\n"));
@@ -315,10 +335,16 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
   if (!whole || fields.size() < 2) return TableKind::kNone;
   bool named = true, known = false;
   casrn = name = fields.size();
+  simple_columns = {fields.size(), fields.size(), fields.size(), fields.size(), fields.size()};
   for (std::size_t i = fields.size(); i-- > 0;) {
     const std::string field = SimpleTrim(fields[i]);
     if (field == "CASRN") casrn = i;
     if (field == "ChemName") name = i;
+    if (field == "ID") simple_columns.id = i;
+    if (field == "ACTIVITY") simple_columns.activity = i;
+    if (field == "FLAG") simple_columns.flag = i;
+    if (field == "UVCB") simple_columns.uvcb = i;
+    if (field == "DEF") simple_columns.definition = i;
     known = known || field == "CASRN" || field == "ChemName";
     bool plain = !field.empty() && field.size() <= 64;
     for (char c : field)
@@ -404,11 +430,21 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
   for (const SimpleRow& row : SimpleRows(text)) {
     ++expected.tally.examined;
     ++expected.tally.labelled;
-    std::string rn, chemical;
+    std::string rn, chemical, uvcb;
     bool changed = false;
     if (casrn < row.fields.size()) changed = tsca::AppendAscii(row.fields[casrn], rn) || changed;
     if (name < row.fields.size())
       changed = tsca::AppendAscii(row.fields[name], chemical) || changed;
+    SimpleSays says;
+    const SimpleColumns& c = simple_columns;
+    for (auto [column, text] : {std::pair{c.id, &says.id}, std::pair{c.activity, &says.activity},
+                                std::pair{c.flag, &says.flag}, std::pair{c.uvcb, &uvcb},
+                                std::pair{c.definition, &says.definition}}) {
+      if (column < row.fields.size())
+        changed = tsca::AppendAscii(SimpleTrim(row.fields[column]), *text) || changed;
+      *text = SimpleTrim(*text);
+    }
+    says.uvcb = uvcb == "UVCB";
     const char* refused = row.unclosed                  ? "unclosed quote"
                           : row.too_long                ? "field past 1 MiB"
                           : row.fields.size() < columns ? "too few fields"
@@ -429,8 +465,8 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
     if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, "");
     if (options.jcamp) {
-      expected.library +=
-          JcampBlock(expected.tally.exported, rn, chemical, "", "", "", false, SimpleFormula{});
+      expected.library += JcampBlock(expected.tally.exported, rn, chemical, "", "", "", false,
+                                     SimpleFormula{}, says);
       continue;
     }
     expected.library +=
@@ -539,9 +575,11 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
     if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name, listed);
     if (options.jcamp) {
+      SimpleSays says;
+      says.uvcb = uv && SimpleTrim(SimpleSubstring(line, uv + 4, 1LL << 40)) == "Y";
       expected.library +=
           JcampBlock(expected.tally.exported, registry_number, name, formula,
-                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, parsed);
+                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, parsed, says);
       continue;
     }
     expected.library +=

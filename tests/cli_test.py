@@ -316,12 +316,13 @@ class CliTest(support.ScratchTest):
         self.assertEqual(figures, {
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
             "not_exported_no_formula": 5, "not_exported_no_registry_number": 0,
-            "not_exported_malformed": 0, "labelled": 38, "empty_name": 1,
+            "not_exported_malformed": 0, "labelled": 38, "active": 0, "inactive": 0,
+            "uvcb": 0, "empty_name": 1,
             "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
             "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
             "no_molecular_weight": 0, "no_standard_atomic_weight": 0,
             "registry_number_check_digit": 0,
-            "date": figures["date"], "listing": "tscainv.dat",
+            "edition": None, "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
         self.assertIn(datetime.date.fromisoformat(figures["date"]), (before, after))
         # The summary file keeps its six lines.

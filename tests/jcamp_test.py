@@ -106,7 +106,8 @@ def expected_spectra(hpj):
 
 
 EXTRAS = (b"##NAMES", b"##$TSCA MOLFORM", b"##$TSCA MW", b"##MW", b"##$EXACT MASS",
-          b"##$NOMINAL MASS")
+          b"##$NOMINAL MASS", b"##$TSCA ID", b"##$TSCA ACTIVITY", b"##$TSCA FLAG",
+          b"##$TSCA UVCB", b"##$TSCA DEF")
 
 
 def with_extras(spectra, jcamp):
@@ -193,15 +194,15 @@ class StrictReaderTest(support.ScratchTest):
         name = "x" * 69 + " " + "x" * 31 + " y$ $" + "z" * 79 + " " + "z" * 11
         expected = [
             "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0"
-            "\t\t\t\t30.026\t30.01056\t30",
+            "\t\t\t\t30.026\t30.01056\t30\t\t\t\t\t",
             "spectrum\tCAS 64-17-5\t\tC2H6O\t64-17-5\t2.0,1000.0\tEthyl alcohol"
-            "\t\t\t46.069\t46.04186\t46",
-            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0\t\t\t\t18.015\t18.01056\t18",
-            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0\t\t.\t\t\t\t",
-            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0\ts$ $y\t\t\t\t\t",
+            "\t\t\t46.069\t46.04186\t46\t\t\t\t\t",
+            "spectrum\tH2O\t\tH2O\t\t2.0,1000.0\t\t\t\t18.015\t18.01056\t18\t\t\t\t\t",
+            "spectrum\tunnamed substance\t\t\t\t2.0,1000.0\t\t.\t\t\t\t\t\t\t\t\t",
+            "spectrum\ta$ $b\ta$ $b\tC$ $H\t7732-18-5\t2.0,1000.0\ts$ $y\t\t\t\t\t\t\t\t\t\t",
             f"spectrum\t{long}\t{long}\tCuO4S\t7758-99-8\t2.0,1000.0\t\tCuO4S.5H2O\t249.677"
-            "\t159.602\t158.88133\t159",
-            f"spectrum\t{title}\t{name}\tC\t1-00-0\t2.0,1000.0\t\t\t\t12.011\t12.00000\t12",
+            "\t159.602\t158.88133\t159\t\t\t\t\t",
+            f"spectrum\t{title}\t{name}\tC\t1-00-0\t2.0,1000.0\t\t\t\t12.011\t12.00000\t12\t\t\t\t\t",
         ]
         self.assertEqual(name, read_as("##CAS NAME=", "x" * 100 + " y$$" + "z" * 90))
         library = self.path("titles.jdx").read_bytes()
@@ -210,6 +211,29 @@ class StrictReaderTest(support.ScratchTest):
         self.assertEqual(spectra, expected)
         self.assertEqual(log, "log\t")
         self.assertEqual(self.jcampconverter("titles.jdx"), expected)
+
+    def test_what_the_inventory_table_says_is_read_back(self):
+        # The agency's table under its own name: its edition, and for each
+        # substance its ID, activity, flags, UVCB mark and definition.
+        table = support.SOURCE / "examples" / "TSCAINV_122026.csv"
+        self.path("TSCAINV_122026.csv").write_bytes(table.read_bytes())
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "table.jdx",
+                        "TSCAINV_122026.csv"], cwd=self.folder, check=True)
+        library = self.path("table.jdx").read_bytes()
+        self.assertIn(b"##BLOCKS=0000000000000000020\r\n##$TSCA EDITION=12/2026\r\n", library)
+        self.assertLessEqual(max(map(len, library.split(b"\r\n"))), 80)
+        spectra, log = self.jspecview("table.jdx")
+        self.assertEqual(log, "log\t")
+        self.assertEqual(self.jcampconverter("table.jdx"), spectra)
+        rows = {row.split("\t")[4]: row.split("\t")[-5:] for row in spectra}
+        definition = ("A complex combination of hydrocarbons obtained by treating a petroleum "
+                      "fraction with hydrogen in the presence of a catalyst. It consists of "
+                      "hydrocarbons having carbon numbers predominantly in the range of C9 "
+                      "through C16 and boiling in the range of approximately 150oC to 290oC.")
+        self.assertEqual(rows["64742-47-8"], ["12", "ACTIVE", "", "Y", definition])
+        self.assertEqual(rows["1336-36-3"], ["13", "INACTIVE", "S,XU", "", ""])
+        self.assertEqual(rows["50-00-0"], ["1", "ACTIVE", "", "", ""])
+        self.assertEqual(len(rows), 20)
 
     def test_small_libraries_open_in_the_file_loader(self):
         # JSpecView's loader takes a file under 400 characters for binary,

@@ -5,6 +5,7 @@ confidential substances refused before any output is touched."""
 
 import csv
 import io
+import json
 import os
 import random
 import re
@@ -42,14 +43,20 @@ class TableTest(support.ScratchTest):
         result = self.convert("--json", "-o", "lib.hpj", "--report", "r.tsv", str(SAMPLE))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, b"")
-        import json
         counts = json.loads(result.stdout)
         self.assertEqual({k: counts[k] for k in ("examined", "exported", "polymers", "complex",
                                                    "unspecified", "not_exported_no_registry_number",
-                                                   "not_exported_malformed", "empty_formula")},
+                                                   "not_exported_malformed", "empty_formula",
+                                                   "active", "inactive", "uvcb", "edition")},
                          {"examined": 21, "exported": 20, "polymers": 0, "complex": 0,
                           "unspecified": 0, "not_exported_no_registry_number": 1,
-                          "not_exported_malformed": 0, "empty_formula": 0})
+                          "not_exported_malformed": 0, "empty_formula": 0,
+                          "active": 18, "inactive": 2, "uvcb": 2, "edition": "12/2026"})
+        # The edition is the table's, by its own name.
+        (self.folder / "TSCAINV_032027.csv").write_bytes(SAMPLE.read_bytes())
+        named = json.loads(self.convert("--json", "-o", os.devnull, "-s", os.devnull,
+                                        "TSCAINV_032027.csv").stdout)
+        self.assertEqual(named["edition"], "03/2027")
         with open(SAMPLE, newline="", encoding="utf-8") as table:
             rows = list(csv.DictReader(table))
         greek = {"\u03b1": "alpha", "\u03c9": "omega"}
@@ -58,7 +65,9 @@ class TableTest(support.ScratchTest):
                     for r in rows if r["CASRN"]]
         self.assertEqual(entries(self.path("lib.hpj").read_bytes()), expected)
         report = self.path("r.tsv").read_text().splitlines()
+        # The definition's "150\u00b0C" is written "150oC".
         self.assertEqual(report[1:], [
+            "12\tbytes dropped\t64742-47-8\tDistillates (petroleum), hydrotreated light\t",
             "16\tno registry number\t\tAccession-only substance, generic name withheld\t",
             "21\tbytes dropped\t25322-68-3\tPoly(oxy-1,2-ethanediyl), alpha-hydro-omega-hydroxy-\t"])
 

@@ -55,6 +55,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
   options.format = *chosen;
   options.end_records = end_records != 0;
   if (report) options.line_report = "tsca-report.tsv";
+  options.listing_name = listing_name;
   // The page shows what was not exported and why, report or not.
   options.count_reasons = true;
   options.kept_report_rows = kShownReportRows;

@@ -25,7 +25,8 @@ read.flatten.forEach((entry, i) => {
   console.log(['spectrum', blank(entry.title), blank(entry.info.CASNAME), blank(entry.info.MOLFORM),
     blank(entry.info.CASREGISTRYNO), ...peaks, blank(entry.info.NAMES),
     blank(entry.meta['TSCA MOLFORM']), blank(entry.meta['TSCA MW']), blank(entry.info.MW),
-    blank(entry.meta['EXACT MASS']), blank(entry.meta['NOMINAL MASS'])]
+    blank(entry.meta['EXACT MASS']), blank(entry.meta['NOMINAL MASS']),
+    ...['ID', 'ACTIVITY', 'FLAG', 'UVCB', 'DEF'].map((label) => blank(entry.meta[`TSCA ${label}`]))]
     .join('\t'));
   const mw = typed.flatten[i].info.MW;
   if (mw !== undefined && typeof mw !== 'number') {

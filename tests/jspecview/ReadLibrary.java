@@ -49,7 +49,9 @@ public class ReadLibrary {
       for (Coordinate point : spectrum.getXYCoords())
         line.append('\t').append(point.getXVal()).append(',').append(point.getYVal());
       for (String label : new String[] {"NAMES", "$TSCA MOLFORM", "$TSCA MW", "MW",
-                                        "$EXACT MASS", "$NOMINAL MASS"})
+                                        "$EXACT MASS", "$NOMINAL MASS", "$TSCA ID",
+                                        "$TSCA ACTIVITY", "$TSCA FLAG", "$TSCA UVCB",
+                                        "$TSCA DEF"})
         line.append('\t').append(field(spectrum, label, ""));
       System.out.println(line);
     }
