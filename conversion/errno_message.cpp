@@ -24,6 +24,8 @@ std::string IoMessage(int code) {
     case EPERM:
     case EROFS:
       return "File access denied";
+    case ENXIO:
+      return "No program reads this named pipe";
     default:
       return "I/O error " + std::to_string(code);
   }

@@ -96,7 +96,6 @@ TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
   // constants themselves would pass whatever they were changed to.
   constexpr std::size_t kInventoryBufferSize = 102400;
   constexpr std::size_t kLibraryBufferSize = 102400;
-  constexpr std::size_t kSummaryBufferSize = 128;
   const CleanRun clean = RunWithoutFaults(Listing());
   const std::vector<Call> reads = fault::CallsOf(Op::kRead, InventoryFileName);
   ASSERT_EQ(reads.size(), 3u);  // two buffers, then the end
@@ -108,9 +107,17 @@ TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
     EXPECT_EQ(entries[i].size, kLibraryBufferSize);
   EXPECT_EQ(entries.back().size, clean.library.size() % kLibraryBufferSize);
 
+  // The summary in one write, whatever its length, so that no kill
+  // between two writes can leave it cut inside a count.
   const std::vector<Call> summary = fault::CallsOf(Op::kWrite, SummaryFileName);
-  ASSERT_EQ(summary.size(), 2u);
-  EXPECT_EQ(summary[0].size, kSummaryBufferSize);
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].size, fault::FileBytes(SummaryFileName)->size());
+
+  // The emptied summary is on the disk before the library is emptied.
+  const std::size_t summary_emptied = FirstCall(clean.calls, Op::kTruncate, SummaryFileName);
+  const std::size_t emptied_synced = FirstCall(clean.calls, Op::kSync, SummaryFileName);
+  EXPECT_LT(summary_emptied, emptied_synced);
+  EXPECT_LT(emptied_synced, FirstCall(clean.calls, Op::kTruncate, LibraryFileName));
 
   // The summary vouches for a library that is whole, on the disk and
   // closed, and the run ends once the summary is on the disk too, its
@@ -121,7 +128,10 @@ TEST(FaultInjectionTest, ListingAndLibraryMoveInWholeBuffersAndTheSummaryLast) {
   EXPECT_LT(library_synced, FirstCall(clean.calls, Op::kClose, LibraryFileName));
   EXPECT_LT(FirstCall(clean.calls, Op::kSyncFolder, LibraryFileName), summary_written);
   EXPECT_GT(summary_written, FirstCall(clean.calls, Op::kClose, LibraryFileName));
-  const std::size_t summary_synced = FirstCall(clean.calls, Op::kSync, SummaryFileName);
+  std::size_t summary_synced = 0;
+  for (std::size_t i = summary_written; i < clean.calls.size() && !summary_synced; ++i)
+    if (clean.calls[i].op == Op::kSync && clean.calls[i].name == SummaryFileName)
+      summary_synced = i + 1;
   EXPECT_GT(summary_synced, summary_written);
   EXPECT_LT(summary_synced, FirstCall(clean.calls, Op::kClose, SummaryFileName));
   EXPECT_EQ(clean.calls.back().op, Op::kSyncFolder);

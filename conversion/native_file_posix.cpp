@@ -101,8 +101,16 @@ int OpenForWriting(const std::string& path, NativeFile* file, bool* created) {
   if (error == 0) {
     *created = true;
   } else if (error == EEXIST) {
-    error = Open(path, O_WRONLY, &fd);
-    if (error == ENOENT) error = Open(path, O_WRONLY | O_CREAT, &fd);
+    // A named pipe that no program reads would hold the open for ever:
+    // without waiting it fails at once (ENXIO) instead, and with a reader
+    // it is written as a pipe is.
+    error = Open(path, O_WRONLY | O_NONBLOCK, &fd);
+    if (error == ENOENT) error = Open(path, O_WRONLY | O_CREAT | O_NONBLOCK, &fd);
+    if (error == 0) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+      if (error) ::close(fd);
+    }
   }
   if (error) return error;
   if ((error = RefuseStandIn(fd))) return error;

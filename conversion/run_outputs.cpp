@@ -160,6 +160,15 @@ void RunOutputs::Claim() {
       if (!output.file->owns_file() || output.file->info().kind != FileKind::kRegular) continue;
       output.file->Truncate();
       output.state = OutputState::kEmptied;
+      // The emptied summary reaches the disk before anything else changes:
+      // where the file system keeps no journal, a power cut could otherwise
+      // leave the earlier run's summary beside the new library.
+      if (summary_pass) {
+        output.file->Sync();
+        if (output.created)
+          if (const int error = SyncFolderOf(output.file->name()))
+            throw IoFailure(error, output.file->name());
+      }
     }
   }
   for (Output& output : outputs_)
@@ -188,7 +197,9 @@ void RunOutputs::Complete(std::string_view summary_text) {
     if (output.role != Role::kSummary) CloseDurably(output);
   for (Output& output : outputs_) {
     if (output.role != Role::kSummary) continue;
-    output.file->Write(summary_text);
+    // In one write, whatever its length: no signal and no kill between two
+    // writes can leave it cut inside a count.
+    output.file->WriteAtOnce(summary_text);
     if (output.state == OutputState::kEmptied) output.state = OutputState::kWritten;
     CloseDurably(output);
   }

@@ -81,9 +81,10 @@ class RunOutputs {
 
   // Takes the outputs for this run: locks every regular file among them,
   // standard output included, then empties those the run opened itself,
-  // the summary first, so that from the first emptying on no summary of an
-  // earlier run survives. Nothing is emptied unless all could be locked.
-  // Throws IoFailure.
+  // the summary first and durably (its folder's entry too where the run
+  // created it), so that from the first emptying on no summary of an
+  // earlier run survives, on the disk either. Nothing is emptied unless all
+  // could be locked. Throws IoFailure.
   void Claim();
 
   // Whether the run may write over bytes of `file` it wrote before: an

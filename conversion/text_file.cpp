@@ -110,6 +110,12 @@ void OutputFile::Flush() {
   Check(error, name_);
 }
 
+void OutputFile::WriteAtOnce(std::string_view text) {
+  Flush();
+  std::size_t written = 0;
+  Check(WriteAll(file_, text.data(), text.size(), &written), name_);
+}
+
 bool OutputFile::TryLock() {
   const int error = LockForWriting(file_);
   if (error == kFileLocked) return false;

@@ -107,6 +107,11 @@ class OutputFile {
   // Writes out what the buffer holds. Throws IoFailure.
   void Flush();
 
+  // Writes out what the buffer holds, then `text` in one call of the
+  // system, past the buffer, so that nothing but the system's own failure
+  // can leave part of it. Throws IoFailure.
+  void WriteAtOnce(std::string_view text);
+
   // Takes an exclusive lock on the file without waiting, held until it is
   // closed; false when another open file holds one. Throws IoFailure.
   bool TryLock();

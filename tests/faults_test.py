@@ -282,7 +282,7 @@ class FaultsTest(support.ScratchTest):
     def test_outputs_reach_the_disk_before_the_summary_vouches_for_them(self):
         self.put_sample()
         result = subprocess.run(["strace", "-f", "-o", "trace", "-e",
-                                 "trace=openat,write,fsync,close", TSCA_CONVERT, "-q",
+                                 "trace=openat,write,fsync,close,ftruncate", TSCA_CONVERT, "-q",
                                  "--report", "report.tsv"],
                                 cwd=self.folder, env=traced_env(), capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -301,15 +301,23 @@ class FaultsTest(support.ScratchTest):
 
         library, summary, folder = fds["tsca.hpj"], fds["tsca.txt"], fds["."]
         report = fds["report.tsv"]
+        # The emptied summary is on the disk, its entry in the folder too,
+        # before the library is emptied.
+        self.assertLess(first(rf"ftruncate\({summary},"), first(rf"fsync\({summary}\)"))
+        self.assertLess(first(rf"fsync\({summary}\)"), first(rf"ftruncate\({library},"))
+        self.assertLess(first(rf"fsync\({folder}\)"), first(rf"ftruncate\({library},"))
         summary_written = first(rf"write\({summary},")
         self.assertLess(first(rf"fsync\({library}\)"), summary_written)
         self.assertLess(first(rf"fsync\({report}\)"), summary_written)
         self.assertLess(first(rf"fsync\({folder}\)"), summary_written)
-        self.assertLess(summary_written, first(rf"fsync\({summary}\)"))
-        self.assertLess(first(rf"fsync\({summary}\)"), first(rf"close\({summary}\)"))
+        synced_after = [i for i, call in enumerate(calls)
+                        if i > summary_written and call.startswith(f"fsync({summary})")]
+        self.assertTrue(synced_after)
+        self.assertLess(synced_after[0], first(rf"close\({summary}\)"))
 
-        # A sync that fails is the run's failure, and leaves no summary.
-        for n, failing in ((1, "tsca.hpj"), (3, "tsca.txt")):
+        # A sync that fails is the run's failure, and leaves no summary: the
+        # emptied summary's, the library's, the written summary's.
+        for n, failing in ((1, "tsca.txt"), (3, "tsca.hpj"), (5, "tsca.txt")):
             with self.subTest(failing_sync=n):
                 self.new_folder()
                 self.put_sample()
@@ -320,6 +328,43 @@ class FaultsTest(support.ScratchTest):
                 self.assertEqual((result.returncode, result.stderr.decode()),
                                  (1, f"tsca-convert: {failing}: I/O error 5\n"))
                 self.assertEqual(self.path("tsca.txt").read_bytes(), b"")
+
+    def test_a_kill_at_any_write_leaves_the_summary_whole_or_empty(self):
+        # The sample's summary is longer than the 128 bytes it once went out
+        # through in two writes; a kill at either write of the summary, or
+        # at any of the library's, leaves it empty or whole.
+        self.put_sample()
+        for program in PROGRAMS:
+            for path, n in (("tsca.txt", 1), ("tsca.txt", 2), ("tsca.txt", 3), ("tsca.hpj", 1)):
+                with self.subTest(program=os.path.basename(program), path=path, write=n):
+                    # strace follows the named paths from the files there.
+                    self.path("tsca.txt").write_bytes(support.GOLDEN_SUMMARY)
+                    self.path("tsca.hpj").write_bytes(b"")
+                    arguments = ["-q"] if program == TSCA_CONVERT else []
+                    result = subprocess.run(
+                        ["strace", "-f", "-o", os.devnull, "-P", path, "-e", "trace=write", "-e",
+                         f"inject=write:signal=SIGKILL:when={n}", program, *arguments],
+                        cwd=self.folder, env=traced_env(), capture_output=True, timeout=120)
+                    summary = self.path("tsca.txt").read_bytes()
+                    self.assertIn(summary.count(b"\r\n"), (0, 6), summary)
+                    if summary:
+                        self.assertEqual(result.returncode, 0)
+                        self.assertTrue(summary.endswith(b"Total examined: 40\r\n"))
+                    else:
+                        self.assertEqual(result.returncode, -9)
+
+    def test_a_named_pipe_without_a_reader_fails_at_once(self):
+        for program, form in built([(TSCA_CONVERT, "tsca-convert: {}\n"), (TSCA, "tsca: {}.\n")]):
+            for pipe in ("tsca.hpj", "tsca.txt"):
+                with self.subTest(program=os.path.basename(program), pipe=pipe):
+                    self.new_folder()
+                    self.put_sample()
+                    os.mkfifo(self.path(pipe))
+                    result = self.run_program(program, False, None)
+                    self.assertEqual((result.returncode, result.stderr.decode()),
+                                     (1, form.format(f"{pipe}: No program reads this named pipe")))
+                    self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                                     sorted(["tscainv.dat", pipe]))
 
     def test_missing_listing(self):
         for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):
