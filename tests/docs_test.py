@@ -110,10 +110,12 @@ class DocsTest(unittest.TestCase):
         if not NODE:
             self.skipTest("no Node for the page's words")
         program = ("const logic = require(process.argv[1]);"
-                   "console.log(logic.finishedText('tscainv.dat', JSON.parse(process.argv[2])))")
+                   "console.log(logic.finishedText('tscainv.dat', JSON.parse(process.argv[2]),"
+                   " Number(process.argv[3])))")
+        size = (SOURCE / "examples/tscainv.dat").stat().st_size
         said = subprocess.run([NODE, "-e", program, str(SOURCE / "web/page_logic.js"),
-                               json.dumps(counts)], capture_output=True, text=True, check=True,
-                              timeout=60).stdout.strip()
+                               json.dumps(counts), str(size)], capture_output=True, text=True,
+                              check=True, timeout=60).stdout.strip()
         self.assert_says("docs/page.md", f'("{said}")')
 
     @unittest.skipUnless(TSCA_CONVERT, "TSCA_CONVERT names no tsca-convert")

@@ -106,6 +106,7 @@
 
   function finish() {
     endWorker();
+    state.end();
     progressSection.hidden = true;
     convertButton.disabled = state.listing === null;
     document.body.removeAttribute("aria-busy");
@@ -118,13 +119,13 @@
     element.focus({ preventScroll: true });
   }
 
-  function fail(text, state = "failed") {
+  function fail(text, outcome = "failed") {
     finish();
     status.textContent = "";
     failure.textContent = text;
     failure.hidden = false;
-    document.body.dataset.state = state;
-    setTitle(state === "cancelled" ? "Cancelled" : "Failed");
+    document.body.dataset.state = outcome;
+    setTitle(outcome === "cancelled" ? "Cancelled" : "Failed");
     show(failure);
   }
 
@@ -173,8 +174,9 @@
     reportRowsPart.hidden = reportRowsBody.childElementCount === 0;
     markStale();
     result.hidden = false;
-    // Said once, when the run ends: the live region hears nothing more.
-    status.textContent = PageLogic.finishedText(chosen.name, counts);
+    // Said once, when the run ends, with the warning where there is one:
+    // the live region hears nothing more.
+    status.textContent = PageLogic.finishedText(chosen.name, counts, chosen.size, message.warning);
     document.body.dataset.state = "done";
     document.body.dataset.memory = String(message.memory);
     setTitle("Converted " + chosen.name);
@@ -202,10 +204,16 @@
 
   async function convert() {
     if (!state.listing) return;
-    // The last run's files go before the next run makes its own.
+    // Convert is disabled before anything else, so that a second click
+    // starts no second run; a new choice ends the run under way.
+    convertButton.disabled = true;
     endWorker();
+    state.end();
+    if (!state.begin()) return;
+    // The last run's files go before the next run makes its own.
     clearResult();
     const chosen = await stillAsChosen();
+    // A failed check has said why; a new choice has started its own run.
     if (!chosen || chosen !== state.listing) return;
     const options = chosenOptions();
     document.body.dataset.state = "running";
@@ -249,15 +257,18 @@
   }
 
   // Choosing the same file again through the chooser fires "cancel", not
-  // "change"; the input then holds the file anew, as it is now.
+  // "change"; the input then holds the file anew, as it is now. Dismissing
+  // the chooser fires "cancel" too, with the File already chosen: that
+  // starts nothing, and a run under way goes on.
   for (const type of ["change", "cancel"]) {
     input.addEventListener(type, () => {
-      if (input.files.length > 0) choose(input.files[0]);
+      if (input.files.length > 0 && state.isNewChoice(input.files[0])) choose(input.files[0]);
     });
   }
 
   form.addEventListener("submit", (event) => {
     event.preventDefault();
+    if (state.busy) return;
     convert();
   });
 
@@ -299,7 +310,15 @@
       fail(PageLogic.folderText);
       return;
     }
-    if (files.length > 0) choose(files[0]);
+    if (files.length > 0) {
+      // The file control names the file that is converted.
+      try {
+        input.files = files;
+      } catch {
+        // A browser that will not take them leaves the control as it was.
+      }
+      choose(files[0]);
+    }
   });
   // A file dropped beside the zone is not opened in place of the page.
   window.addEventListener("dragover", (event) => event.preventDefault());

@@ -78,8 +78,10 @@ const PageLogic = (() => {
   const cancelledText = "The conversion was cancelled. Nothing was written.";
   const folderText = "A folder cannot be converted: choose the listing file inside it.";
 
-  // The status a finished run leaves for the live region, said once.
-  function finishedText(name, counts) {
+  // The status a finished run leaves for the live region, said once: the
+  // file by its name and the bytes that were converted, what was exported
+  // and what not, and the conversion's warning where it has one.
+  function finishedText(name, counts, bytes, warning = "") {
     const skipped = [[counts.polymers, "polymer", "polymers"],
                      [counts.unspecified, "unspecified"],
                      [counts.not_exported_no_formula, "without a formula"],
@@ -87,9 +89,10 @@ const PageLogic = (() => {
                      [counts.not_exported_malformed || 0, "not whole"]]
       .filter(([n]) => n > 0).map(([n, one, many]) => count(n, one, many));
     const notExported = counts.examined - counts.exported;
-    return "Converted " + name + ": " + counts.exported.toLocaleString() + " exported" +
+    return "Converted " + name + " (" + size(bytes) + "): " + counts.exported.toLocaleString() +
+      " exported" +
       (notExported > 0 ? ", " + notExported.toLocaleString() + " not: " + skipped.join(", ")
-                       : "") + ".";
+                       : "") + "." + (warning ? " " + warning : "");
   }
 
   function madeWithText(name, options) {
@@ -109,11 +112,31 @@ const PageLogic = (() => {
       this.listing = null;
       this.chosenAs = null;
       this.offeredWith = null;
+      this.busy = false;
     }
 
     choose(file) {
       this.listing = file;
       this.chosenAs = snapshot(file);
+    }
+
+    // Whether the chooser's `file` is a new choice: the File already chosen
+    // comes back when the chooser is dismissed, and then nothing starts;
+    // the same file chosen again comes as a new File, and converts.
+    isNewChoice(file) {
+      return file !== this.listing;
+    }
+
+    // Marks a run as starting; false while one is already, so that one
+    // click is one run however fast the second follows.
+    begin() {
+      if (this.busy) return false;
+      this.busy = true;
+      return true;
+    }
+
+    end() {
+      this.busy = false;
     }
 
     forget() {

@@ -32,6 +32,23 @@ describe("a chosen file", () => {
     });
   }
 
+  test("the chooser dismissed gives back the File chosen: no new choice", () => {
+    const state = new PageLogic.PageState();
+    assert.equal(state.isNewChoice(chosen), true);
+    state.choose(chosen);
+    assert.equal(state.isNewChoice(chosen), false);
+    // The same file chosen again is a new File object.
+    assert.equal(state.isNewChoice({ ...chosen }), true);
+  });
+
+  test("one run at a time, however fast the second click", () => {
+    const state = new PageLogic.PageState();
+    assert.equal(state.begin(), true);
+    assert.equal(state.begin(), false);
+    state.end();
+    assert.equal(state.begin(), true);
+  });
+
   test("chosen again, it is taken as it is now", () => {
     const state = new PageLogic.PageState();
     state.choose(chosen);
@@ -81,16 +98,21 @@ describe("the words of a run", () => {
 
   test("a finished run counts what was not exported, by kind", () => {
     const cases = [
-      [counts({ exported: 3, examined: 3 }), "Converted a.dat: 3 exported."],
+      [counts({ exported: 3, examined: 3 }), "Converted a.dat (48 bytes): 3 exported."],
       [counts({ exported: 1234, polymers: 1, unspecified: 2, not_exported_no_formula: 3,
                 examined: 1240 }),
-       "Converted a.dat: 1,234 exported, 6 not: 1 polymer, 2 unspecified, 3 without a formula."],
-      [counts({ polymers: 2, examined: 2 }), "Converted a.dat: 0 exported, 2 not: 2 polymers."],
+       "Converted a.dat (48 bytes): 1,234 exported, 6 not: 1 polymer, 2 unspecified, 3 without" +
+       " a formula."],
+      [counts({ polymers: 2, examined: 2 }), "Converted a.dat (48 bytes): 0 exported, 2 not: 2 polymers."],
       [counts({ exported: 20, not_exported_no_registry_number: 1, not_exported_malformed: 2,
                 examined: 23 }),
-       "Converted a.dat: 20 exported, 3 not: 1 without a registry number, 2 not whole."],
+       "Converted a.dat (48 bytes): 20 exported, 3 not: 1 without a registry number, 2 not whole."],
     ];
-    for (const [given, text] of cases) assert.equal(PageLogic.finishedText("a.dat", given), text);
+    for (const [given, text] of cases)
+      assert.equal(PageLogic.finishedText("a.dat", given, 48), text);
+    // A file that is no listing: the warning is said with the result.
+    assert.equal(PageLogic.finishedText("a.png", counts({}), 2500, "No line of a.png ..."),
+                 "Converted a.png (2.5 kB): 0 exported. No line of a.png ...");
   });
 
   test("a failure names the file as the user chose it, with a hint for the listing", () => {

@@ -278,8 +278,11 @@ describe("the page itself", () => {
     }, [...readFileSync(sample)]);
     assert.equal(await waitForEnd(page), "done");
     assert.equal(await page.$eval("#status", (p) => p.textContent),
-                 "Converted dropped listing.txt: 26 exported, 14 not: 5 polymers, 4 unspecified," +
-                 " 5 without a formula.");
+                 "Converted dropped listing.txt (2.4 kB): 26 exported, 14 not: 5 polymers," +
+                 " 4 unspecified, 5 without a formula.");
+    // The file control names the file that was converted.
+    assert.equal(await page.$eval("#listing", (input) => input.files[0]?.name),
+                 "dropped listing.txt");
     assert.equal(withoutDate(await page.$eval("#summary", (pre) => pre.textContent)),
                  withoutDate(nativeOutputs(sample, {}).summary));
     await page.close();
@@ -388,8 +391,29 @@ describe("what was skipped and why", () => {
                  " it an inventory table (CSV with the columns CASRN and ChemName): is it the" +
                  " right file?");
     assert.equal((await page.$$("#downloads a")).length, 2);
+    // Announced with the result: the status does not say "Converted" alone.
+    assert.equal(await page.$eval("#status", (p) => p.textContent),
+                 "Converted picture.png (3 kB): 0 exported, 1 not: 1 without a formula. " +
+                 (await warning()));
     assert.equal(await convert(page, sample), "done");
     assert.equal(await warning(), "");
+    await page.close();
+  });
+
+  test("the chooser dismissed starts nothing, and the files on offer stay", async () => {
+    const { page } = await openPage(browser, pagePath, downloads);
+    assert.equal(await convert(page, sample), "done");
+    const before = await page.$eval("#status", (p) => p.textContent);
+    // Esc or Cancel in the chooser: "cancel" with the File already chosen.
+    await page.evaluate(() => {
+      const input = document.getElementById("listing");
+      input.dispatchEvent(new Event("cancel"));
+      input.dispatchEvent(new Event("change"));
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "done");
+    assert.equal(await page.$eval("#status", (p) => p.textContent), before);
+    assert.equal((await page.$$("#downloads a")).length, 2);
     await page.close();
   });
 
@@ -495,7 +519,8 @@ describe("every step in view", () => {
       // The counts are said once, when the run ends.
       assert.deepEqual(await page.evaluate(() => window.said), [
         "Converting tscainv.dat…",
-        "Converted tscainv.dat: 26 exported, 14 not: 5 polymers, 4 unspecified, 5 without a formula."]);
+        "Converted tscainv.dat (2.4 kB): 26 exported, 14 not: 5 polymers, 4 unspecified, 5 " +
+        "without a formula."]);
       // The keyboard goes on from the result: the first download.
       await page.keyboard.press("Tab");
       assert.equal(await page.evaluate(() => document.activeElement.download), "tsca.hpj");
