@@ -97,6 +97,11 @@ int TruncateToZero(NativeFile file);
 // file is closed; kFileLocked when another open file holds one.
 int LockForWriting(NativeFile file);
 
+// Where LockForWriting found the file locked: 0 when the locks held are
+// only shared ones, a reader's (a shared lock can be taken, and is let go
+// at once), kFileLocked when a writer holds it.
+int ProbeSharedLock(NativeFile file);
+
 // Makes what was written to a regular file durable on its disk before it
 // returns (fsync, FlushFileBuffers); 0 where the file cannot be synced
 // (pipes, terminals, /dev/null) or the platform has no disk.

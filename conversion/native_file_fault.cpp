@@ -188,6 +188,9 @@ int LockForWriting(NativeFile file) {
   return 0;
 }
 
+// Its locks are all exclusive ones.
+int ProbeSharedLock(NativeFile) { return kFileLocked; }
+
 int QueryFile(NativeFile file, FileInfo* info) {
   Open* open = Find(file);
   if (const Fault* f = Record(fault::Op::kQuery, NameOf(file), 0)) return f->error;

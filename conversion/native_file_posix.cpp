@@ -173,6 +173,15 @@ int LockForWriting(NativeFile file) {
   return 0;
 }
 
+int ProbeSharedLock(NativeFile file) {
+  while (::flock(Fd(file), LOCK_SH | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kFileLocked : errno;
+  }
+  ::flock(Fd(file), LOCK_UN);
+  return 0;
+}
+
 // EINVAL: a file that cannot be synced, such as a pipe; nothing to make
 // durable there.
 int SyncFile(NativeFile file) {

@@ -107,6 +107,7 @@ int WriteAt(NativeFile file, std::uint64_t offset, const char* bytes, std::size_
 int TruncateToZero(NativeFile file) { return ErrorOf(tsca_store_truncate(Handle(file))); }
 
 int LockForWriting(NativeFile) { return 0; }
+int ProbeSharedLock(NativeFile) { return 0; }
 
 // The outputs end as Blobs in the page's memory: there is no disk to reach.
 int SyncFile(NativeFile) { return 0; }

@@ -139,6 +139,17 @@ int LockForWriting(NativeFile file) {
   return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? 0 : error;
 }
 
+int ProbeSharedLock(NativeFile file) {
+  OVERLAPPED whole{};
+  if (!LockFileEx(Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const int error = LastError();
+    return error == ERROR_LOCK_VIOLATION ? kFileLocked : error;
+  }
+  OVERLAPPED again{};
+  UnlockFileEx(Handle(file), 0, MAXDWORD, MAXDWORD, &again);
+  return 0;
+}
+
 // Consoles and the NUL device refuse the flush; they hold nothing to keep.
 int SyncFile(NativeFile file) {
   if (FlushFileBuffers(Handle(file))) return 0;

@@ -146,7 +146,11 @@ void RunOutputs::Claim() {
     }
     if (!locked) {
       output.state = OutputState::kHeldElsewhere;
-      throw IoFailure(output.file->name() + ": is being written by another run");
+      // A program that only reads the file holds a shared lock: the file
+      // is not another run's, but it is not to be written under it either.
+      throw IoFailure(output.file->name() + (output.file->HeldByReadersOnly()
+                                                 ? ": is being read by another program"
+                                                 : ": is being written by another run"));
     }
     output.state = OutputState::kLocked;
   }

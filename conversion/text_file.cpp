@@ -123,6 +123,8 @@ bool OutputFile::TryLock() {
   return true;
 }
 
+bool OutputFile::HeldByReadersOnly() { return ProbeSharedLock(file_) == 0; }
+
 void OutputFile::Truncate() {
   used_ = 0;
   Check(TruncateToZero(file_), name_);

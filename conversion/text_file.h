@@ -116,6 +116,10 @@ class OutputFile {
   // closed; false when another open file holds one. Throws IoFailure.
   bool TryLock();
 
+  // After TryLock failed: whether only readers hold the file (shared
+  // locks), not a writer.
+  bool HeldByReadersOnly();
+
   // Empties the file and writes on from its start. Throws IoFailure.
   void Truncate();
 

@@ -3,6 +3,7 @@ tsca-convert and the windowless tsca (where the desktop program is built;
 TSCA empty or unset: tsca-convert alone). Checks the message, the exit
 status, which outputs exist, and that nothing crashed or hung."""
 
+import fcntl
 import os
 import re
 import resource
@@ -365,6 +366,22 @@ class FaultsTest(support.ScratchTest):
                                      (1, form.format(f"{pipe}: No program reads this named pipe")))
                     self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
                                      sorted(["tscainv.dat", pipe]))
+
+    def test_a_reader_is_told_from_a_writer(self):
+        for mode, words in ((fcntl.LOCK_SH, "is being read by another program"),
+                            (fcntl.LOCK_EX, "is being written by another run")):
+            for program, form in built([(TSCA_CONVERT, "tsca-convert: {}\n"),
+                                        (TSCA, "tsca: {}.\n")]):
+                with self.subTest(program=os.path.basename(program), mode=mode):
+                    self.new_folder()
+                    self.put_sample()
+                    self.path("tsca.hpj").write_bytes(b"earlier library")
+                    with open(self.path("tsca.hpj"), "rb") as held:
+                        fcntl.flock(held, mode)
+                        result = self.run_program(program, False, None)
+                    self.assertEqual((result.returncode, result.stderr.decode()),
+                                     (1, form.format(f"tsca.hpj: {words}")))
+                    self.assertEqual(self.path("tsca.hpj").read_bytes(), b"earlier library")
 
     def test_missing_listing(self):
         for make in (lambda: None, lambda: self.path("tscainv.dat").mkdir()):
