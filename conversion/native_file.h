@@ -114,6 +114,17 @@ int SyncFolderOf(const std::string& path);
 
 int QueryFile(NativeFile file, FileInfo* info);
 
+// Where the next write to a regular file will land: its offset, or its
+// size where every write goes to the end (a shell's ">>").
+int WriteOffset(NativeFile file, std::uint64_t* offset);
+
+// Whether the `size` bytes a run wrote from `offset` on are all still in
+// the regular file: `*whole` is false where the file is now shorter than
+// that, or holds a hole among them (someone emptied it meanwhile and the
+// run's later writes left the start unwritten), as far as the platform
+// can tell.
+int WrittenBytesStand(NativeFile file, std::uint64_t offset, std::uint64_t size, bool* whole);
+
 int CloseNative(NativeFile file);
 
 // Removes the file at `path`; errors are the caller's to ignore.

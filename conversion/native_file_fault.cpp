@@ -188,6 +188,20 @@ int LockForWriting(NativeFile file) {
   return 0;
 }
 
+int WriteOffset(NativeFile file, std::uint64_t* offset) {
+  Open* open = Find(file);
+  if (!open) return EBADF;
+  *offset = open->position;
+  return 0;
+}
+
+int WrittenBytesStand(NativeFile file, std::uint64_t offset, std::uint64_t size, bool* whole) {
+  Open* open = Find(file);
+  if (!open) return EBADF;
+  *whole = open->file->bytes.size() >= offset + size;
+  return 0;
+}
+
 // Its locks are all exclusive ones.
 int ProbeSharedLock(NativeFile) { return kFileLocked; }
 

@@ -211,6 +211,41 @@ int QueryFile(NativeFile file, FileInfo* info) {
   return 0;
 }
 
+int WriteOffset(NativeFile file, std::uint64_t* offset) {
+  const int flags = ::fcntl(Fd(file), F_GETFL);
+  if (flags == -1) return errno;
+  struct stat status;
+  if (flags & O_APPEND) {
+    if (::fstat(Fd(file), &status) != 0) return errno;
+    *offset = static_cast<std::uint64_t>(status.st_size);
+    return 0;
+  }
+  const off_t at = ::lseek(Fd(file), 0, SEEK_CUR);
+  if (at < 0) return errno;
+  *offset = static_cast<std::uint64_t>(at);
+  return 0;
+}
+
+// The size alone cannot tell: a file emptied while the run wrote it grows
+// again with the run's later writes, past a hole where the earlier ones
+// were.
+int WrittenBytesStand(NativeFile file, std::uint64_t offset, std::uint64_t size, bool* whole) {
+  *whole = true;
+  if (size == 0) return 0;
+  struct stat status;
+  if (::fstat(Fd(file), &status) != 0) return errno;
+  if (static_cast<std::uint64_t>(status.st_size) < offset + size) {
+    *whole = false;
+    return 0;
+  }
+  const off_t hole = ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_HOLE);
+  if (hole >= 0 && static_cast<std::uint64_t>(hole) < offset + size) *whole = false;
+  // Put back where the run goes on writing; a file system that knows no
+  // holes (EINVAL, ENXIO) has answered by its size.
+  ::lseek(Fd(file), 0, SEEK_END);
+  return 0;
+}
+
 // Linux releases the descriptor even when close reports EINTR, so that case
 // is not an error and must not be retried.
 int CloseNative(NativeFile file) {

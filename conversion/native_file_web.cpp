@@ -109,6 +109,16 @@ int TruncateToZero(NativeFile file) { return ErrorOf(tsca_store_truncate(Handle(
 int LockForWriting(NativeFile) { return 0; }
 int ProbeSharedLock(NativeFile) { return 0; }
 
+// The page's outputs are its own: nothing else writes them.
+int WriteOffset(NativeFile, std::uint64_t* offset) {
+  *offset = 0;
+  return 0;
+}
+int WrittenBytesStand(NativeFile, std::uint64_t, std::uint64_t, bool* whole) {
+  *whole = true;
+  return 0;
+}
+
 // The outputs end as Blobs in the page's memory: there is no disk to reach.
 int SyncFile(NativeFile) { return 0; }
 int SyncFolderOf(const std::string&) { return 0; }

@@ -150,6 +150,23 @@ int ProbeSharedLock(NativeFile file) {
   return 0;
 }
 
+int WriteOffset(NativeFile file, std::uint64_t* offset) {
+  LARGE_INTEGER at{}, zero{};
+  if (!SetFilePointerEx(Handle(file), zero, &at, FILE_CURRENT)) return LastError();
+  *offset = static_cast<std::uint64_t>(at.QuadPart);
+  return 0;
+}
+
+// Windows makes no holes in a file that is not marked sparse: an emptied
+// file written on at the old offset is filled with zeros, so only its size
+// can tell, and does only where it is shorter.
+int WrittenBytesStand(NativeFile file, std::uint64_t offset, std::uint64_t size, bool* whole) {
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(Handle(file), &length)) return LastError();
+  *whole = static_cast<std::uint64_t>(length.QuadPart) >= offset + size;
+  return 0;
+}
+
 // Consoles and the NUL device refuse the flush; they hold nothing to keep.
 int SyncFile(NativeFile file) {
   if (FlushFileBuffers(Handle(file))) return 0;

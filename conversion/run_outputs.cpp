@@ -115,7 +115,10 @@ OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buf
     }
   }
   const bool created = file->created();
-  outputs_.push_back({role, std::move(file), standard_output, created});
+  std::uint64_t start = 0;
+  if (standard_output && file->info().kind == FileKind::kRegular) start = file->NextOffset();
+  outputs_.push_back(
+      {role, std::move(file), standard_output, created, OutputState::kOpened, start});
   return *outputs_.back().file;
 }
 
@@ -189,6 +192,12 @@ void RunOutputs::CloseDurably(Output& output) {
   if (regular) {
     file.Sync();
     if (output.state != OutputState::kBorrowed) output.state = OutputState::kSynced;
+    // A file the shell opened for the run may have been emptied by another
+    // shell's ">" meanwhile: the run's later writes then leave a hole where
+    // the earlier ones were, and no summary may vouch for that.
+    if (output.standard_output && !file.WrittenBytesStand(output.start))
+      throw IoFailure(file.name() +
+                      ": was emptied or cut by another program while the run wrote it");
   }
   file.Close();
   if (regular && output.created)

@@ -16,6 +16,7 @@
 #define TSCA_CONVERSION_RUN_OUTPUTS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,6 +115,8 @@ class RunOutputs {
     bool standard_output;
     bool created;
     OutputState state = OutputState::kOpened;
+    // Where a borrowed regular standard output stood when the run began.
+    std::uint64_t start = 0;
   };
 
   void CloseDurably(Output& output);

@@ -103,6 +103,7 @@ void OutputFile::Flush() {
   if (used_ == 0) return;
   std::size_t written = 0;
   const int error = WriteAll(file_, buffer_.get(), used_, &written);
+  bytes_written_ += written;
   // Keep only what did not reach the file, so that a later attempt neither
   // repeats nor loses bytes.
   std::memmove(buffer_.get(), buffer_.get() + written, used_ - written);
@@ -113,7 +114,9 @@ void OutputFile::Flush() {
 void OutputFile::WriteAtOnce(std::string_view text) {
   Flush();
   std::size_t written = 0;
-  Check(WriteAll(file_, text.data(), text.size(), &written), name_);
+  const int error = WriteAll(file_, text.data(), text.size(), &written);
+  bytes_written_ += written;
+  Check(error, name_);
 }
 
 bool OutputFile::TryLock() {
@@ -121,6 +124,18 @@ bool OutputFile::TryLock() {
   if (error == kFileLocked) return false;
   Check(error, name_);
   return true;
+}
+
+std::uint64_t OutputFile::NextOffset() {
+  std::uint64_t offset = 0;
+  Check(WriteOffset(file_, &offset), name_);
+  return offset;
+}
+
+bool OutputFile::WrittenBytesStand(std::uint64_t start) {
+  bool whole = true;
+  Check(tsca::WrittenBytesStand(file_, start, bytes_written_, &whole), name_);
+  return whole;
 }
 
 bool OutputFile::HeldByReadersOnly() { return ProbeSharedLock(file_) == 0; }

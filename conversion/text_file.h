@@ -137,6 +137,17 @@ class OutputFile {
   // Closes the file without writing out the buffer, ignoring errors.
   void Discard();
 
+  // How many bytes have reached the file through this object.
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+  // Where the next write to this regular file lands. Throws IoFailure.
+  std::uint64_t NextOffset();
+
+  // Whether every byte written through this object, from `start` on, is
+  // still in the regular file (native_file.h: WrittenBytesStand). Throws
+  // IoFailure.
+  bool WrittenBytesStand(std::uint64_t start);
+
   bool is_open() const { return file_ != kNoFile; }
   // Whether this object opened the file itself, and whether that open
   // created it.
@@ -158,6 +169,7 @@ class OutputFile {
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace tsca
