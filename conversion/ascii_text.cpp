@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "conversion/byte_scan.h"
+
 namespace tsca {
 namespace {
 
@@ -151,8 +153,8 @@ bool WellFormedUtf8(std::string_view text) {
 }  // namespace
 
 bool AppendAscii(std::string_view field, std::string& out) {
-  std::size_t plain = 0;
-  while (plain < field.size() && field[plain] >= 32 && field[plain] < 127) ++plain;
+  // Nearly every field is plain ASCII, found so sixteen bytes at a time.
+  const std::size_t plain = byte_scan::FindUnprintable(field.data(), field.size());
   out.append(field.data(), plain);
   if (plain == field.size()) return false;
   field.remove_prefix(plain);

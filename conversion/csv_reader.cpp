@@ -114,9 +114,13 @@ bool CsvReader::Next() {
           skip_line_feed_ = c == '\r';
           ++i;
         } else {
-          // A run of plain bytes up to the next separator or line end.
-          const std::size_t end = data.find_first_of(",\r\n", i);
-          const std::size_t stop = end == std::string_view::npos ? data.size() : end;
+          // A run of plain bytes up to the next separator or line end, in
+          // one loop: find_first_of would look for each of the three at
+          // every byte.
+          std::size_t stop = i;
+          while (stop < data.size() && data[stop] != ',' && data[stop] != '\n' &&
+                 data[stop] != '\r')
+            ++stop;
           Append(data.substr(i, stop - i));
           state = State::kUnquoted;
           any = true;
