@@ -129,6 +129,11 @@ class DocsTest(unittest.TestCase):
                              " spectra)")
             self.assert_says("docs/command-line.md", f"read all {thousands(jcamp['exported'])}")
 
+            counts = json.loads(self.run_convert(folder, "--json", "-o", os.devnull, "-s",
+                                                 os.devnull, str(self.generate(folder, 50000))))
+            self.assert_says("docs/performance.md",
+                             f"of the same {thousands(counts['exported'])} substances")
+
             listing = self.generate(folder, 87000)
             self.run_convert(folder, "-q", "-o", "lib.hpj", str(listing))
             self.assert_says("docs/performance.md",
