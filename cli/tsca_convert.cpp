@@ -29,6 +29,8 @@ constexpr char kUsage[] =
     "                       - writes standard output\n"
     "  -s, --summary FILE   the summary to write (default tsca.txt);\n"
     "                       - writes standard output\n"
+    "      --formulas FILE  molecular formulas by registry number (CSV or\n"
+    "                       tab-separated) for the inventory's table\n"
     "      --report FILE    write a tab-separated report of every line not\n"
     "                       exported, and of exported lines to look at again;\n"
     "                       - writes standard output\n"
@@ -203,12 +205,13 @@ std::string OptionWithValue(const std::vector<char*>& argv, char letter) {
 // error after reporting it.
 int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
   static const char kShortOptions[] = ":o:s:qh";
-  enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat };
+  enum { kEndRecords = 256, kVersion, kReport, kJson, kFormat, kFormulas };
   static const option kOptions[] = {{"library", required_argument, nullptr, 'o'},
                                     {"summary", required_argument, nullptr, 's'},
                                     {"quiet", no_argument, nullptr, 'q'},
                                     {"end-records", no_argument, nullptr, kEndRecords},
                                     {"report", required_argument, nullptr, kReport},
+                                    {"formulas", required_argument, nullptr, kFormulas},
                                     {"json", no_argument, nullptr, kJson},
                                     {"format", required_argument, nullptr, kFormat},
                                     {"help", no_argument, nullptr, 'h'},
@@ -251,6 +254,9 @@ int ParseArguments(std::vector<std::string> arguments, Invocation& invocation) {
         break;
       case kReport:
         if (!file_name(options.line_report, 'r')) return 2;
+        break;
+      case kFormulas:
+        if (!file_name(options.formulas, 'f')) return 2;
         break;
       case kJson:
         invocation.json = true;
@@ -307,6 +313,9 @@ int Convert(const Invocation& invocation) {
   // that converts whatever it is given keeps its status.
   if (tsca::LooksLikeNoListing(result.tally))
     PrintError("tsca-convert: " + tsca::NoListingWarning(ListingName(invocation.options)) + "\n");
+  if (!invocation.options.formulas.empty() && !result.formulas_used)
+    PrintError("tsca-convert: " + invocation.options.formulas +
+               ": not read: the listing has formulas of its own\n");
   if (!invocation.quiet && !result.wrote_standard_output)
     Print(invocation.json ? SummaryJson(result, invocation.options) : result.summary_text);
   return 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "conversion/formula_table.h"
 #include "conversion/inventory_table.h"
 #include "conversion/io_failure.h"
 #include "conversion/jcamp_library.h"
@@ -197,6 +198,7 @@ std::string RunCountsJson(const RunResult& result) {
   member("active", t.active);
   member("inactive", t.inactive);
   member("uvcb", t.uvcb);
+  member("formulas_unmatched", result.formulas_unmatched);
   for (const ExportedLineReason& reason : kExportedLineReasons)
     member(reason.name, result.reasons.*reason.count);
   return json;
@@ -247,7 +249,12 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   // one without the inventory's columns is refused before any output is
   // touched; so is a listing whose first read fails.
   std::optional<InventoryTable> table;
-  if (StartsAnInventoryTable(*listing)) table.emplace(*listing, listing->name());
+  std::optional<FormulaTable> formulas;
+  if (StartsAnInventoryTable(*listing)) {
+    // The user's formulas, read before any output is touched.
+    if (!options.formulas.empty()) formulas.emplace(options.formulas);
+    table.emplace(*listing, listing->name(), formulas ? &*formulas : nullptr);
+  }
   // All outputs are open, checked and locked before any is emptied, so that
   // a run that cannot go ahead leaves the previous outputs as they were.
   RunOutputs outputs;
@@ -279,6 +286,10 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
     convert(*table);
   } else {
     convert(listed);
+  }
+  if (formulas) {
+    run.formulas_used = true;
+    run.formulas_unmatched = formulas->Unmatched();
   }
 
   run.date = Today();

@@ -83,6 +83,9 @@ struct RunOptions {
   // The listing's name as the user knows it, where `listing` is not (the
   // page's chosen file): the inventory table's edition is read from it.
   std::string listing_name;
+  // A table of formulas by registry number (conversion/formula_table.h),
+  // for the inventory's table, which has none; empty: none.
+  std::string formulas;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.
@@ -102,6 +105,10 @@ struct RunResult {
   // The inventory table's edition, "MM/YYYY", from its file's name; empty
   // for a listing, or a table named otherwise.
   std::string edition;
+  // Whether RunOptions::formulas was read (a listing has formulas of its
+  // own), and how many of its rows matched no substance.
+  bool formulas_used = false;
+  std::int64_t formulas_unmatched = 0;
 };
 
 // The six summary lines, each ended by CR LF.

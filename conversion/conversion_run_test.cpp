@@ -201,6 +201,7 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
             "\"examined\": 55, \"not_exported_no_formula\": 0, "
             "\"not_exported_no_registry_number\": 0, \"not_exported_malformed\": 0, "
             "\"labelled\": 55, \"active\": 0, \"inactive\": 0, \"uvcb\": 0, "
+            "\"formulas_unmatched\": 0, "
             "\"empty_name\": 1, \"empty_registry_number\": 2, \"empty_formula\": 3, "
             "\"bytes_dropped\": 4, \"comment_mark\": 5, \"formula_cut\": 17, "
             "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "

@@ -35,7 +35,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
   return fields;
 }
 
-CsvReader::CsvReader(InputFile& file) : file_(file) {
+CsvReader::CsvReader(InputFile& file, char delimiter) : file_(file), delimiter_(delimiter) {
   const std::string_view data = file_.Available();
   if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark) file_.Consume(kByteOrderMark.size());
 }
@@ -104,7 +104,7 @@ bool CsvReader::Next() {
           state = State::kQuoted;
           any = true;
           ++i;
-        } else if (c == ',') {
+        } else if (c == delimiter_) {
           EndField();
           state = State::kStart;
           any = true;
@@ -118,7 +118,7 @@ bool CsvReader::Next() {
           // one loop: find_first_of would look for each of the three at
           // every byte.
           std::size_t stop = i;
-          while (stop < data.size() && data[stop] != ',' && data[stop] != '\n' &&
+          while (stop < data.size() && data[stop] != delimiter_ && data[stop] != '\n' &&
                  data[stop] != '\r')
             ++stop;
           Append(data.substr(i, stop - i));

@@ -23,8 +23,9 @@ class CsvReader {
   static constexpr std::size_t kMostFieldBytes = std::size_t{1} << 20;
 
   // Reads `file` from where it stands, a UTF-8 byte-order mark at its start
-  // skipped. The file stays the caller's.
-  explicit CsvReader(InputFile& file);
+  // skipped, its fields separated by `delimiter` (a comma, or a tab for
+  // tab-separated files). The file stays the caller's.
+  explicit CsvReader(InputFile& file, char delimiter = ',');
 
   // Reads the next record; false at the end of the data. A blank line is
   // no record. A quote after a closing quote, or inside a field that did
@@ -47,6 +48,7 @@ class CsvReader {
   void EndField();
 
   InputFile& file_;
+  char delimiter_;
   std::string text_;
   std::vector<std::size_t> ends_;
   std::size_t field_bytes_ = 0;

@@ -54,7 +54,8 @@ bool StartsAnInventoryTable(InputFile& file) {
   return true;
 }
 
-InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(file) {
+InventoryTable::InventoryTable(InputFile& file, std::string_view name, FormulaTable* formulas)
+    : csv_(file), formulas_(formulas) {
   std::vector<std::string> header;
   if (csv_.Next())
     for (std::size_t i = 0; i < csv_.size(); ++i) header.emplace_back(csv_.field(i));
@@ -81,6 +82,28 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(fi
   flag_ = Column(header, "FLAG").value_or(kAbsent);
   uvcb_ = Column(header, "UVCB").value_or(kAbsent);
   definition_ = Column(header, "DEF").value_or(kAbsent);
+}
+
+// The formula the user's table gives, sorted as a listing's line would be:
+// a polymer ("(" first), "Unspecified", or a formula cut at its first ".".
+void InventoryTable::Join(SubstanceRecord& record) {
+  bool lost = false;
+  const std::string_view formula = Trim(formulas_->Find(registry_number_text_, &lost));
+  if (formula.empty()) return;
+  using Kind = SubstanceRecord::Kind;
+  record.formula_known = true;
+  record.listed = formula;
+  record.formula_lost_bytes = lost;
+  record.bytes_dropped = record.bytes_dropped || lost;
+  if (formula.front() == '(') {
+    record.kind = Kind::kPolymer;
+  } else if (formula.find("Unspecified") != std::string_view::npos) {
+    record.kind = Kind::kUnspecified;
+  }
+  const std::size_t dot = formula.find('.');
+  record.entry.formula = formula.substr(0, dot);
+  record.entry.result =
+      dot == std::string_view::npos ? ExportResult::Exported : ExportResult::ExportedComplex;
 }
 
 std::string InventoryEdition(std::string_view file_name) {
@@ -142,6 +165,8 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   } else if (Trim(registry_number_text_).empty()) {
     record.kind = Kind::kUnregistered;
     record.reason = kNoRegistryNumberReason;
+  } else if (formulas_) {
+    Join(record);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "conversion/csv_reader.h"
+#include "conversion/formula_table.h"
 #include "conversion/substance_record.h"
 #include "conversion/text_file.h"
 
@@ -39,7 +40,9 @@ class InventoryTable {
   // messages. Throws IoFailure when the table lacks the columns CASRN and
   // ChemName, saying what it holds (the agency's table of confidential
   // substances, PMNACC_*.csv, is one such).
-  InventoryTable(InputFile& file, std::string_view name);
+  // With `formulas`, each row's formula is looked up there by its registry
+  // number; the table stays the caller's.
+  InventoryTable(InputFile& file, std::string_view name, FormulaTable* formulas = nullptr);
 
   // The next row as a record, its registry number CASRN as written and its
   // name ChemName, both in ASCII (conversion/ascii_text.h), with no formula,
@@ -58,8 +61,10 @@ class InventoryTable {
 
  private:
   bool Read(SubstanceRecord& record);
+  void Join(SubstanceRecord& record);
 
   CsvReader csv_;
+  FormulaTable* formulas_;
   std::size_t columns_ = 0;
   std::size_t registry_number_ = 0;
   std::size_t name_ = 0;

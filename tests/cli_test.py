@@ -102,7 +102,7 @@ class CliTest(support.ScratchTest):
         options = set(re.findall(r"^\s+(?:(-\w), )?(--[\w-]+)", usage, re.MULTILINE))
         offered = {o for pair in options for o in pair if o}
         self.assertEqual(set(self.complete("-")), offered)
-        self.assertEqual(self.complete("--f"), ["--format"])
+        self.assertEqual(self.complete("--fo"), ["--format", "--formulas"])
         # The formats --help names, and nothing else.
         formats = set(re.findall(r"\b(hpj|jcamp)\b", usage))
         self.assertEqual(set(self.complete("--format", "")), formats)
@@ -317,7 +317,7 @@ class CliTest(support.ScratchTest):
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
             "not_exported_no_formula": 5, "not_exported_no_registry_number": 0,
             "not_exported_malformed": 0, "labelled": 38, "active": 0, "inactive": 0,
-            "uvcb": 0, "empty_name": 1,
+            "uvcb": 0, "formulas_unmatched": 0, "empty_name": 1,
             "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
             "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
             "no_molecular_weight": 0, "no_standard_atomic_weight": 0,

@@ -165,6 +165,67 @@ class TableTest(support.ScratchTest):
         self.assertEqual(self.path("tsca.hpj").read_bytes(), b"earlier library")
         self.assertFalse(self.path("tsca.txt").exists())
 
+    def test_formulas_from_a_table_the_user_has(self):
+        self.path("TSCAINV_122026.csv").write_bytes(
+            b"ID,CASRN,ChemName,ACTIVITY\r\n"
+            b"1,50-00-0,Formaldehyde,ACTIVE\r\n"
+            b"2,7758-99-8,\"Sulfuric acid copper(2+) salt (1:1), pentahydrate\",ACTIVE\r\n"
+            b"3,9002-88-4,\"Ethene, homopolymer\",ACTIVE\r\n"
+            b"4,68476-85-7,\"Petroleum gases, liquefied\",ACTIVE\r\n"
+            b"5,64-17-5,Ethanol,ACTIVE\r\n"
+            b"6,7732-18-5,Water,ACTIVE\r\n")
+        # As the CompTox dashboard exports them, and as PubChem does.
+        tables = {
+            "comptox.csv": b"DTXSID,PREFERRED_NAME,CASRN,MOLECULAR_FORMULA\r\n"
+                           b"DTXSID7020637,Formaldehyde,50-00-0,CH2O\r\n"
+                           b"x,Copper sulfate,0007758-99-8,CuO4S.5H2O\r\n"
+                           b"x,Polyethylene,9002-88-4,(C2H4)x\r\n"
+                           b"x,LPG,68476-85-7,Unspecified\r\n"
+                           b"x,Water,7732185,H\xe2\x82\x82O\r\n"
+                           b"x,Benzene,71-43-2,C6H6\r\n",
+            "pubchem.tsv": b"cid\tcmpdname\tcas\tmf\r\n"
+                           b"712\tFormaldehyde\t50-00-0\tCH2O\r\n"
+                           b"24462\tCopper sulfate\t7758-99-8\tCuO4S.5H2O\r\n"
+                           b"6325\tEthylene\t9002-88-4\t(C2H4)x\r\n"
+                           b"0\tLPG\t68476-85-7\tUnspecified\r\n"
+                           b"962\tWater\t7732-18-5\tH\xe2\x82\x82O\r\n"
+                           b"241\tBenzene\t71-43-2\tC6H6\r\n",
+        }
+        for name, data in tables.items():
+            with self.subTest(formulas=name):
+                self.path(name).write_bytes(data)
+                result = self.convert("--json", "--formulas", name, "--format", "jcamp",
+                                      "-o", "lib.jdx", "--report", "r.tsv", "TSCAINV_122026.csv")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                counts = json.loads(result.stdout)
+                self.assertEqual({k: counts[k] for k in ("examined", "exported", "polymers",
+                                                           "unspecified", "complex",
+                                                           "formulas_unmatched")},
+                                 {"examined": 6, "exported": 4, "polymers": 1, "unspecified": 1,
+                                  "complex": 1, "formulas_unmatched": 1})
+                library = self.path("lib.jdx").read_bytes()
+                self.assertIn(b"##MOLFORM=CH2O\r\n##CAS REGISTRY NO=50-00-0\r\n##MW=30.026", library)
+                self.assertIn(b"##MOLFORM=CuO4S\r\n##$TSCA MOLFORM=CuO4S.5H2O\r\n"
+                              b"##$TSCA MW=249.677\r\n", library)
+                # Ethanol has none; water's lost a byte: no masses of "HO".
+                self.assertIn(b"##CAS NAME=Ethanol\r\n##MOLFORM=\r\n##CAS REGISTRY NO=64-17-5\r\n"
+                              b"##$TSCA ID=5", library)
+                self.assertIn(b"##MOLFORM=HO\r\n##CAS REGISTRY NO=7732-18-5\r\n##$TSCA", library)
+                reasons = {row.split("\t")[0]: row.split("\t")[1]
+                           for row in self.path("r.tsv").read_text().splitlines()[1:]}
+                self.assertEqual(reasons, {"2": "formula cut", "3": "polymer", "4": "unspecified",
+                                           "6": "bytes dropped,formula not understood"})
+        # A table without the columns, and a listing, which has formulas.
+        self.path("other.csv").write_bytes(b"name,weight\r\nwater,18\r\n")
+        result = self.convert("--formulas", "other.csv", "TSCAINV_122026.csv")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"other.csv: is no table of formulas", result.stderr)
+        self.path("tscainv.dat").write_bytes(b"RN: 50-00-0 IN: F SN: MF: CH2O UV: N\r\n")
+        result = self.convert("-q", "--formulas", "comptox.csv")
+        self.assertEqual((result.returncode, result.stderr),
+                         (0, b"tsca-convert: comptox.csv: not read: the listing has formulas of"
+                             b" its own\n"))
+
     def test_a_listing_is_read_as_before(self):
         # "CASRN" in a listing's first line does not make it a table.
         self.path("tscainv.dat").write_bytes(
