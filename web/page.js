@@ -6,6 +6,7 @@
 (() => {
   const form = document.getElementById("convert-form");
   const input = document.getElementById("listing");
+  const formulasInput = document.getElementById("formulas");
   const dropZone = document.getElementById("drop-zone");
   const convertButton = document.getElementById("convert");
   const cancelButton = document.getElementById("cancel");
@@ -43,6 +44,7 @@
       format: form.elements.format.value,
       endRecords: endRecords.checked,
       report: form.elements.report.checked,
+      formulas: formulasInput.files.length > 0 ? formulasInput.files[0] : null,
     });
   }
 
@@ -276,7 +278,7 @@
     fail(PageLogic.cancelledText, "cancelled");
   });
 
-  for (const control of [...form.elements.format, endRecords, form.elements.report])
+  for (const control of [...form.elements.format, endRecords, form.elements.report, formulasInput])
     control.addEventListener("change", syncForm);
   // A browser may restore the form after a reload, the disabled states it
   // set included: the page starts from what the form says, with no listing.

@@ -36,10 +36,11 @@ extern "C" {
 
 // Converts "tscainv.dat" of the store into "tsca.hpj", "tsca.txt" and, when
 // `report` is set, "tsca-report.tsv", in the format named `format` ("hpj",
-// "jcamp"); `listing_name` is the listing's name as the user chose it.
-// Returns 0 when the run finished, 1 when it failed.
+// "jcamp"); `listing_name` is the listing's name as the user chose it. With
+// `formulas`, the store's "formulas.csv" gives the inventory table's
+// formulas. Returns 0 when the run finished, 1 when it failed.
 EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report,
-                                           const char* listing_name) {
+                                           const char* listing_name, int formulas) {
   summary.clear();
   warning.clear();
   counts.clear();
@@ -56,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
   options.end_records = end_records != 0;
   if (report) options.line_report = "tsca-report.tsv";
   options.listing_name = listing_name;
+  if (formulas) options.formulas = "formulas.csv";
   // The page shows what was not exported and why, report or not.
   options.count_reasons = true;
   options.kept_report_rows = kShownReportRows;

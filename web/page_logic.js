@@ -17,18 +17,21 @@ const PageLogic = (() => {
 
   // The options a run is made with, from the form's values: the end records
   // belong to hpj only, jcamp blocks always ending with one.
-  function optionsOf({ format, endRecords, report }) {
-    return { format, endRecords: format === "hpj" && endRecords, report };
+  // `formulas`: the chosen file of formulas, or null.
+  function optionsOf({ format, endRecords, report, formulas = null }) {
+    return { format, endRecords: format === "hpj" && endRecords, report, formulas };
   }
 
   function sameOptions(a, b) {
-    return a.format === b.format && a.endRecords === b.endRecords && a.report === b.report;
+    return a.format === b.format && a.endRecords === b.endRecords && a.report === b.report &&
+      (a.formulas || null) === (b.formulas || null);
   }
 
-  function describe({ format, endRecords, report }) {
+  function describe({ format, endRecords, report, formulas }) {
     const parts = [format];
     if (format === "hpj") parts.push(endRecords ? "##END= lines" : "no ##END= lines");
     parts.push(report ? "the report" : "no report");
+    if (formulas) parts.push("the formulas of " + formulas.name);
     return parts.join(", ");
   }
 

@@ -14,6 +14,7 @@ self.onmessage = (event) => {
 };
 
 const kListing = "tscainv.dat";
+const kFormulas = "formulas.csv";
 const kLibrary = "tsca.hpj";
 const kOutputs = [kLibrary, "tsca.txt", "tsca-report.tsv"];
 
@@ -25,7 +26,7 @@ function downloadName(name, format) {
 
 // What one run gives the page: the summary and the outputs as Blobs, or the
 // failure in words. Nothing of a failed run is offered.
-function convert(tsca, { listing, format, endRecords, report }) {
+function convert(tsca, { listing, formulas, format, endRecords, report }) {
   const reader = new FileReaderSync();
   const store = new FileStore({
     readSlice: (blob, start, end) =>
@@ -33,18 +34,20 @@ function convert(tsca, { listing, format, endRecords, report }) {
     onRead: (done, total) => postMessage({ type: "progress", done, total }),
   });
   store.addInput(kListing, listing);
+  if (formulas) store.addInput(kFormulas, formulas);
   tsca.tscaStore = store;
   const failed = tsca.ccall("tsca_page_convert", "number",
-                            ["string", "number", "number", "string"],
-                            [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name]);
+                            ["string", "number", "number", "string", "number"],
+                            [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name,
+                             formulas ? 1 : 0]);
   const memory = tsca.HEAPU8.length;
   if (failed) {
     const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
     return {
       type: "failed",
       message: tsca.UTF8ToString(tsca._tsca_page_failure()),
-      // The listing goes by the name the user knows it by.
-      file: path === kListing ? listing.name : path,
+      // The inputs go by the names the user knows them by.
+      file: path === kListing ? listing.name : path === kFormulas && formulas ? formulas.name : path,
       memory,
     };
   }

@@ -67,9 +67,9 @@ describe("a chosen file", () => {
 describe("the form", () => {
   test("the end records belong to hpj only", () => {
     assert.deepEqual(PageLogic.optionsOf({ format: "hpj", endRecords: true, report: false }),
-                     { format: "hpj", endRecords: true, report: false });
+                     { format: "hpj", endRecords: true, report: false, formulas: null });
     assert.deepEqual(PageLogic.optionsOf({ format: "jcamp", endRecords: true, report: true }),
-                     { format: "jcamp", endRecords: false, report: true });
+                     { format: "jcamp", endRecords: false, report: true, formulas: null });
   });
 
   test("files made with other options are marked, never with the same", () => {
@@ -82,6 +82,8 @@ describe("the form", () => {
       [{ ...made, report: true }, "hpj, no ##END= lines, the report"],
       [{ ...made, endRecords: true }, "hpj, ##END= lines, no report"],
       [{ format: "jcamp", endRecords: false, report: false }, "jcamp, no report"],
+      [{ ...made, formulas: { name: "comptox.csv" } },
+       "hpj, no ##END= lines, no report, the formulas of comptox.csv"],
     ];
     for (const [now, described] of cases) {
       assert.equal(state.staleNote(now), `The options have changed to ${described} since these ` +

@@ -23,6 +23,7 @@ const pagePath = resolve(process.env.TSCA_PAGE);
 const tscaConvert = resolve(process.env.TSCA_CONVERT);
 const work = mkdtempSync(join(tmpdir(), "tsca-page-test-"));
 const sample = join(top, "examples", "tscainv.dat");
+const table = join(top, "examples", "TSCAINV_122026.csv");
 const generated = join(work, "generated.dat");
 const downloads = join(work, "downloads");
 mkdirSync(downloads);
@@ -84,6 +85,9 @@ describe("the page's outputs", () => {
     ["the sample", sample, { format: "jcamp", report: true }],
     ["a 20,000-line listing", generated, { format: "hpj", report: true }],
     ["a 20,000-line listing", generated, { format: "jcamp", report: true }],
+    // The agency's table, by its own name: its edition comes with it.
+    ["the agency's table", table, { format: "hpj", report: true }],
+    ["the agency's table", table, { format: "jcamp", report: true }],
   ];
   for (const [what, listing, options] of cases) {
     test(`${what}, ${JSON.stringify(options)}: the bytes of tsca-convert`, async () => {
@@ -96,7 +100,7 @@ describe("the page's outputs", () => {
       const native = nativeOutputs(listing, options);
       const library = readFileSync(join(downloads, libraryFile));
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
-      if (options.format === "jcamp") {
+      if (options.format === "jcamp" && listing !== table) {
         assert.match(library.toString("latin1"),
                      /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
       }
@@ -113,6 +117,30 @@ describe("the page's outputs", () => {
       await page.close();
     });
   }
+});
+
+describe("formulas from a table the user has", () => {
+  test("the agency's table with a table of formulas: the bytes of tsca-convert", async () => {
+    const formulas = join(work, "comptox.csv");
+    writeFileSync(formulas, "DTXSID,PREFERRED_NAME,CASRN,MOLECULAR_FORMULA\r\n" +
+                            "DTXSID7020637,Formaldehyde,50-00-0,CH2O\r\n" +
+                            "DTXSID5021124,Guanidine hydrochloride,50-01-1,CH5N3.ClH\r\n" +
+                            "DTXSID9020584,Ethene homopolymer,9002-88-4,(C2H4)x\r\n");
+    const { page, downloads: session } = await openPage(browser, pagePath, downloads);
+    await (await page.$("#formulas")).uploadFile(formulas);
+    assert.equal(await convert(page, table, { format: "jcamp", report: true }), "done");
+    await download(page, session, downloads);
+    const folder = mkdtempSync(join(work, "native-"));
+    execFileSync(tscaConvert, ["-q", "--format", "jcamp", "--report", "tsca-report.tsv",
+                               "--formulas", formulas, table], { cwd: folder });
+    for (const [mine, theirs] of [["tsca.jdx", "tsca.hpj"], ["tsca-report.tsv", "tsca-report.tsv"]])
+      assert.ok(readFileSync(join(downloads, mine)).equals(readFileSync(join(folder, theirs))), mine);
+    assert.match(readFileSync(join(downloads, "tsca.jdx"), "latin1"),
+                 /##MOLFORM=CH5N3\r\n##\$TSCA MOLFORM=CH5N3\.ClH\r\n##\$TSCA MW=95\.530\r\n/);
+    assert.equal(withoutDate(readFileSync(join(downloads, "tsca.txt"), "utf8")),
+                 withoutDate(readFileSync(join(folder, "tsca.txt"), "utf8")));
+    await page.close();
+  });
 });
 
 describe("the summary's date", () => {
