@@ -251,9 +251,12 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   std::optional<InventoryTable> table;
   std::optional<FormulaTable> formulas;
   if (StartsAnInventoryTable(*listing)) {
+    table.emplace(*listing, listing->name());
     // The user's formulas, read before any output is touched.
-    if (!options.formulas.empty()) formulas.emplace(options.formulas);
-    table.emplace(*listing, listing->name(), formulas ? &*formulas : nullptr);
+    if (!options.formulas.empty()) {
+      formulas.emplace(options.formulas);
+      table->JoinFormulas(&*formulas);
+    }
   }
   // All outputs are open, checked and locked before any is emptied, so that
   // a run that cannot go ahead leaves the previous outputs as they were.

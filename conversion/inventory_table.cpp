@@ -54,8 +54,7 @@ bool StartsAnInventoryTable(InputFile& file) {
   return true;
 }
 
-InventoryTable::InventoryTable(InputFile& file, std::string_view name, FormulaTable* formulas)
-    : csv_(file), formulas_(formulas) {
+InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(file) {
   std::vector<std::string> header;
   if (csv_.Next())
     for (std::size_t i = 0; i < csv_.size(); ++i) header.emplace_back(csv_.field(i));

@@ -40,9 +40,11 @@ class InventoryTable {
   // messages. Throws IoFailure when the table lacks the columns CASRN and
   // ChemName, saying what it holds (the agency's table of confidential
   // substances, PMNACC_*.csv, is one such).
-  // With `formulas`, each row's formula is looked up there by its registry
-  // number; the table stays the caller's.
-  InventoryTable(InputFile& file, std::string_view name, FormulaTable* formulas = nullptr);
+  InventoryTable(InputFile& file, std::string_view name);
+
+  // From now on each row's formula is looked up in `formulas` by its
+  // registry number; the table stays the caller's.
+  void JoinFormulas(FormulaTable* formulas) { formulas_ = formulas; }
 
   // The next row as a record, its registry number CASRN as written and its
   // name ChemName, both in ASCII (conversion/ascii_text.h), with no formula,
@@ -64,7 +66,7 @@ class InventoryTable {
   void Join(SubstanceRecord& record);
 
   CsvReader csv_;
-  FormulaTable* formulas_;
+  FormulaTable* formulas_ = nullptr;
   std::size_t columns_ = 0;
   std::size_t registry_number_ = 0;
   std::size_t name_ = 0;

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -365,7 +366,8 @@ struct SimpleRow {
 };
 
 // Every record of `text` after the header, a blank line none.
-std::vector<SimpleRow> SimpleRows(const std::string& text) {
+std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
+                                  std::vector<std::string>* header = nullptr) {
   std::vector<SimpleRow> rows;
   SimpleRow row;
   std::string field;
@@ -403,7 +405,7 @@ std::vector<SimpleRow> SimpleRows(const std::string& text) {
       after_quote = false;
     } else if (c == '"' && !started) {
       quoted = started = any = true;
-    } else if (c == ',') {
+    } else if (c == delimiter) {
       end_field();
       any = true;
     } else if (c == '\r' || c == '\n') {
@@ -420,12 +422,82 @@ std::vector<SimpleRow> SimpleRows(const std::string& text) {
     any = true;
     end_row();
   }
-  if (!rows.empty()) rows.erase(rows.begin());  // the header
+  if (!rows.empty()) {
+    if (header) *header = rows.front().fields;
+    rows.erase(rows.begin());  // the header
+  }
   return rows;
 }
 
+// The user's table of formulas: by registry number's digits, the first
+// row's formula in ASCII and whether it had to be written otherwise.
+struct SimpleFormulas {
+  bool readable = false;
+  std::vector<std::pair<unsigned long long, std::pair<std::string, bool>>> rows;
+
+  const std::pair<std::string, bool>* Find(unsigned long long key) const {
+    for (const auto& row : rows)
+      if (row.first == key) return &row.second;
+    return nullptr;
+  }
+};
+
+unsigned long long SimpleKey(const std::string& number) {
+  unsigned long long key = 0;
+  int digits = 0;
+  for (char c : SimpleTrim(number)) {
+    if (c == '-') continue;
+    if (c < '0' || c > '9' || ++digits > 18) return 0;
+    key = key * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return key;
+}
+
+bool SimpleSameName(const std::string& a, const char* b) {
+  std::string x = SimpleTrim(a), y = b;
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(x[i])) !=
+        std::toupper(static_cast<unsigned char>(y[i])))
+      return false;
+  return true;
+}
+
+SimpleFormulas SimpleFormulaTable(const std::string& bytes) {
+  SimpleFormulas table;
+  std::string text = bytes;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const std::string first = text.substr(0, text.find('\n'));
+  std::vector<std::string> header;
+  const std::vector<SimpleRow> rows =
+      SimpleRows(text, first.find('\t') != std::string::npos ? '\t' : ',', &header);
+  auto column = [&header](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      for (std::size_t i = 0; i < header.size(); ++i)
+        if (SimpleSameName(header[i], name)) return i;
+    return header.size();
+  };
+  const std::size_t rn = column({"CASRN", "CAS", "CAS_RN", "CAS RN", "CAS-RN", "CAS Number",
+                                 "CAS_NUMBER", "CASNo", "CAS_NO"});
+  const std::size_t mf =
+      column({"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula", "Formula", "MF"});
+  if (rn >= header.size() || mf >= header.size()) return table;
+  table.readable = true;
+  for (const SimpleRow& row : rows) {
+    if (rn >= row.fields.size() || mf >= row.fields.size()) continue;
+    const unsigned long long key = SimpleKey(row.fields[rn]);
+    const std::string listed = SimpleTrim(row.fields[mf]);
+    if (key == 0 || listed.empty() || listed.size() > 4096 || table.Find(key)) continue;
+    std::string ascii;
+    const bool lost = tsca::AppendAscii(listed, ascii);
+    table.rows.push_back({key, {ascii, lost}});
+  }
+  return table;
+}
+
 Expected SimpleTableConversion(const std::string& text, const Options& options, std::size_t casrn,
-                               std::size_t name, std::size_t columns) {
+                               std::size_t name, std::size_t columns,
+                               const SimpleFormulas* formulas) {
   Expected expected;
   for (const SimpleRow& row : SimpleRows(text)) {
     ++expected.tally.examined;
@@ -455,25 +527,52 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
       ReportRow(expected, refused, rn, chemical, "");
       continue;
     }
+    // The user's formula, sorted as a listing's line would be.
+    const std::pair<std::string, bool>* joined = formulas ? formulas->Find(SimpleKey(rn)) : nullptr;
+    const std::string listed = joined ? SimpleTrim(joined->first) : "";
+    const bool known = !listed.empty(), lost = joined && joined->second;
+    changed = changed || (known && lost);
+    if (known && listed[0] == '(') {
+      ++expected.tally.polymers;
+      ReportRow(expected, "polymer", rn, chemical, listed);
+      continue;
+    }
+    if (known && SimplePosition("Unspecified", listed)) {
+      ++expected.tally.unspecified;
+      ReportRow(expected, "unspecified", rn, chemical, listed);
+      continue;
+    }
+    const long long dot = known ? SimplePosition(".", listed) : 0;
+    const std::string formula = dot ? SimpleSubstring(listed, 1, dot - 1) : listed;
+    if (dot) ++expected.tally.complex;
     ++expected.tally.exported;
+    const SimpleFormula parsed = known ? SimpleMasses(listed, lost) : SimpleFormula{};
     std::string remarks;
     for (const auto& [bad, remark] :
          {std::pair{SimpleTrim(chemical).empty(), "empty name"},
+          std::pair{known && SimpleTrim(formula).empty(), "empty formula"},
           std::pair{changed, "bytes dropped"},
-          std::pair{SimplePosition("$$", rn + "\n" + chemical) > 0, "$$ in a field"},
+          std::pair{SimplePosition("$$", rn + "\n" + chemical + "\n" + formula) > 0,
+                    "$$ in a field"},
+          std::pair{dot != 0, "formula cut"},
+          std::pair{known && !parsed.understood, "formula not understood"},
+          std::pair{known && options.jcamp && parsed.understood && !parsed.standard,
+                    "no standard atomic weight"},
+          std::pair{known && options.jcamp && parsed.standard && parsed.several && !parsed.whole,
+                    "no molecular weight"},
           std::pair{SimpleWrongCheckDigit(rn), "registry number check digit"}})
       if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
-    if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, "");
+    if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, listed);
     if (options.jcamp) {
-      expected.library += JcampBlock(expected.tally.exported, rn, chemical, "", "", "", false,
-                                     SimpleFormula{}, says);
+      expected.library += JcampBlock(expected.tally.exported, rn, chemical, formula, "", listed,
+                                     dot != 0, parsed, says);
       continue;
     }
     expected.library +=
         "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
         "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
         "##NAMES=\r\n##CAS NAME=" +
-        chemical + "\r\n##MOLFORM=\r\n##CAS REGISTRY NO=" + rn +
+        chemical + "\r\n##MOLFORM=" + formula + "\r\n##CAS REGISTRY NO=" + rn +
         "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
         "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
         "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
@@ -637,6 +736,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
   }
   const Options chosen{(choice & 1) != 0, (choice & 2) != 0, (choice & 4) != 0};
+  // What follows a NUL, "FM" and a NUL is a table of formulas for --formulas.
+  static const std::string kFormulasMark("\0FM\0", 4);
+  const std::string whole(reinterpret_cast<const char*>(data), size);
+  const std::size_t mark = whole.find(kFormulasMark);
+  std::string formula_bytes;
+  if (mark != std::string::npos) {
+    formula_bytes = whole.substr(mark + kFormulasMark.size());
+    size = mark;
+  }
+  const int formula_file = memfd_create("formulas", 0);
+  Check(formula_file >= 0 && write(formula_file, formula_bytes.data(), formula_bytes.size()) ==
+                                 static_cast<ssize_t>(formula_bytes.size()),
+        "write formulas");
   const int listing = memfd_create("listing", 0);
   const int library = memfd_create("library", 0);
   const int summary = memfd_create("summary", 0);
@@ -655,18 +767,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.format = *tsca::ParseLibraryFormat(chosen.jcamp ? "jcamp" : "hpj");
   options.end_records = chosen.end_records;
   if (chosen.report) options.line_report = Path(report);
+  if (mark != std::string::npos) options.formulas = Path(formula_file);
   // Up to seven of the report's rows kept, report or not.
   options.kept_report_rows = (choice >> 3) & 7;
   tsca::RunResult result;
   std::size_t casrn = 0, name = 0, columns = 0;
   const std::string text = WithoutMark(data, size);
   const TableKind table = SimpleTableKind(text, casrn, name, columns);
-  if (table == TableKind::kRefused) {
+  const SimpleFormulas formulas = SimpleFormulaTable(formula_bytes);
+  const bool unreadable_formulas =
+      table == TableKind::kInventory && mark != std::string::npos && !formulas.readable;
+  if (table == TableKind::kRefused || unreadable_formulas) {
     bool refused = false;
     try {
       tsca::RunConversion(options, &result);
     } catch (const tsca::IoFailure& failure) {
-      refused = std::string(failure.what()).find("is a table without") != std::string::npos;
+      refused = std::string(failure.what())
+                    .find(unreadable_formulas ? "is no table of formulas" : "is a table without") !=
+                std::string::npos;
     }
     Check(refused, "a table without the inventory's columns refused");
     Check(ReadBack(library).empty() && ReadBack(summary).empty(), "nothing written");
@@ -674,6 +792,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     close(library);
     close(summary);
     close(report);
+    close(formula_file);
     return 0;
   }
   Check(tsca::RunConversion(options, &result) == tsca::RunOutcome::Finished, "finished");
@@ -690,7 +809,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Expected expected;
   if (table == TableKind::kInventory) {
-    expected = SimpleTableConversion(text, chosen, casrn, name, columns);
+    expected = SimpleTableConversion(text, chosen, casrn, name, columns,
+                                     mark != std::string::npos ? &formulas : nullptr);
     if (chosen.jcamp) FinishJcamp(expected);
     // The same bytes as lines, for the line reader's check below.
     expected.lines = SimpleConversion(data, size, chosen).lines;
@@ -726,5 +846,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   close(library);
   close(summary);
   close(report);
+  close(formula_file);
   return 0;
 }
