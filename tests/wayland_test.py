@@ -40,6 +40,11 @@ class Weston:
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY",)}
         self.env.update(XDG_RUNTIME_DIR=str(self.runtime), WAYLAND_DISPLAY=self.socket,
                         QT_QPA_PLATFORM="wayland", TSCA_DISPLAY_PROBE_MS="60000")
+        # Under the sanitizers: the whole stack of each allocation, so that a
+        # leak of Mesa's, whose driver is unloaded by the report, is known by
+        # the library that called it (tests/lsan.supp).
+        self.env["ASAN_OPTIONS"] = (self.env.get("ASAN_OPTIONS", "") +
+                                    ":fast_unwind_on_malloc=0").lstrip(":")
 
     def stop(self):
         if self.process.poll() is None:
