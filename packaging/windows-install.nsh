@@ -31,7 +31,8 @@ IfFileExists "$INSTDIR\tsca.html" 0 +2
 
 ; A command prompt with tsca-convert on its PATH, started in the user's
 ; Documents, where the listings are and where a standard user may write
-; (a shortcut starts in the folder SetOutPath last named).
+; (a shortcut starts in the folder SetOutPath last named); for an install
+; for all users, whose one shortcut serves every user, the Public Documents.
 SetOutPath "$DOCUMENTS"
 CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\TSCA command prompt.lnk" "$SYSDIR\cmd.exe" \
   '/k set "PATH=$INSTDIR;%PATH%" && tsca-convert --version' "$INSTDIR\tsca.exe"
