@@ -325,12 +325,12 @@ describe("the page itself", () => {
     assert.deepEqual(unlabelled, []);
     assert.equal(await page.title(), "TSCA");
     const reached = [];
-    for (let i = 0; i < 4; ++i) {
+    for (let i = 0; i < 5; ++i) {
       await page.keyboard.press("Tab");
       reached.push(await page.evaluate(() => document.activeElement.id ||
                                              document.activeElement.value));
     }
-    assert.deepEqual(reached, ["listing", "hpj", "end-records", "report"]);
+    assert.deepEqual(reached, ["listing", "formulas", "hpj", "end-records", "report"]);
     // Choose jcamp with the arrow keys, convert with Enter on the button.
     await page.focus("input[value=hpj]");
     await page.keyboard.press("ArrowDown");
