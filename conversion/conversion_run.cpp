@@ -274,7 +274,6 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   if (table)
     run.edition =
         InventoryEdition(options.listing_name.empty() ? options.listing : options.listing_name);
-  ListingSource listed(*listing);
   auto convert = [&](auto& source) {
     if (options.format == LibraryFormat::kJcamp) {
       JcampLibrary jcamp(library, outputs.Rewritable(library), run.edition);
@@ -288,6 +287,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   if (table) {
     convert(*table);
   } else {
+    ListingSource listed(*listing);
     convert(listed);
   }
   if (formulas) {

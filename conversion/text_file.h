@@ -137,9 +137,6 @@ class OutputFile {
   // Closes the file without writing out the buffer, ignoring errors.
   void Discard();
 
-  // How many bytes have reached the file through this object.
-  std::uint64_t bytes_written() const { return bytes_written_; }
-
   // Where the next write to this regular file lands. Throws IoFailure.
   std::uint64_t NextOffset();
 

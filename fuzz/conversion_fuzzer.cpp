@@ -252,6 +252,19 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
 
+// The desktop program's sixteen-line entry, and its end record where asked.
+std::string SimpleHpjEntry(const std::string& name, const std::string& formula,
+                           const std::string& rn, bool end_records) {
+  return "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
+         "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
+         "##NAMES=\r\n##CAS NAME=" +
+         name + "\r\n##MOLFORM=" + formula + "\r\n##CAS REGISTRY NO=" + rn +
+         "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
+         "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
+         "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n" +
+         (end_records ? "##END=\r\n" : "");
+}
+
 void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
                const std::string& name, const std::string& listed) {
   expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" +
@@ -568,15 +581,7 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
                                      dot != 0, parsed, says);
       continue;
     }
-    expected.library +=
-        "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
-        "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
-        "##NAMES=\r\n##CAS NAME=" +
-        chemical + "\r\n##MOLFORM=" + formula + "\r\n##CAS REGISTRY NO=" + rn +
-        "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
-        "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
-        "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
-    if (options.end_records) expected.library += "##END=\r\n";
+    expected.library += SimpleHpjEntry(chemical, formula, rn, options.end_records);
   }
   return expected;
 }
@@ -681,15 +686,7 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
                      SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, parsed, says);
       continue;
     }
-    expected.library +=
-        "##TITLE=Library Entry 1 in TSCA\r\n##JCAMPDX=Revision 4.10\r\n"
-        "##DATA TYPE=MASS SPECTRUM\r\n##SAMPLE DESCRIPTION= TSCA Listing\r\n"
-        "##NAMES=\r\n##CAS NAME=" +
-        name + "\r\n##MOLFORM=" + formula + "\r\n##CAS REGISTRY NO=" + registry_number +
-        "\r\n##MP=-3.00000e+02\r\n##BP=-3.00000e+02\r\n##MW=\r\n"
-        "##$RETENTION INDEX=0.00000e+00\r\n##$CONDENSED SPECTRUM=NO\r\n"
-        "##NPOINTS=1\r\n##XYDATA=(XY..XY)\r\n  2  1000\r\n";
-    if (options.end_records) expected.library += "##END=\r\n";
+    expected.library += SimpleHpjEntry(name, formula, registry_number, options.end_records);
   }
   if (options.jcamp) FinishJcamp(expected);
   return expected;
@@ -788,11 +785,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(refused, "a table without the inventory's columns refused");
     Check(ReadBack(library).empty() && ReadBack(summary).empty(), "nothing written");
-    close(listing);
-    close(library);
-    close(summary);
-    close(report);
-    close(formula_file);
+    for (int fd : {listing, library, summary, report, formula_file}) close(fd);
     return 0;
   }
   Check(tsca::RunConversion(options, &result) == tsca::RunOutcome::Finished, "finished");
@@ -842,10 +835,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.emplace_back(tsca::ReadInventoryLine(small, scratch));
   Check(lines == expected.lines, "lines through a small buffer");
 
-  close(listing);
-  close(library);
-  close(summary);
-  close(report);
-  close(formula_file);
+  for (int fd : {listing, library, summary, report, formula_file}) close(fd);
   return 0;
 }

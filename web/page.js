@@ -211,7 +211,7 @@
     convertButton.disabled = true;
     endWorker();
     state.end();
-    if (!state.begin()) return;
+    state.begin();
     // The last run's files go before the next run makes its own.
     clearResult();
     const chosen = await stillAsChosen();
