@@ -14,16 +14,31 @@
 #include "conversion/run_outputs.h"
 #include "conversion/substance_record.h"
 #include "conversion/text_file.h"
+#include "conversion/zip_archive.h"
 
 namespace tsca {
 namespace {
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
-std::unique_ptr<InputFile> OpenListing(const std::string& path) {
-  if (IsStandardStream(path))
-    return std::make_unique<InputFile>(StandardInputFile(), "standard input", kInventoryBufferSize);
-  return std::make_unique<InputFile>(path, kInventoryBufferSize);
+// The listing or table to convert; for a ZIP archive, the inventory's
+// table inside it, whose name is `member`.
+std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* member) {
+  std::unique_ptr<InputFile> file =
+      IsStandardStream(path)
+          ? std::make_unique<InputFile>(StandardInputFile(), "standard input", kInventoryBufferSize)
+          : std::make_unique<InputFile>(path, kInventoryBufferSize);
+  if (!StartsAZipArchive(file->Available())) return file;
+  // The directory is at the archive's end: a pipe would have to be held
+  // whole to reach it, and standard input may not stand at the start.
+  if (IsStandardStream(path) || file->kind() != FileKind::kRegular)
+    throw IoFailure(file->name() +
+                    ": is a ZIP archive, which is read only from a file: name the file itself");
+  ZipArchive archive(*file);
+  const ZipMember& table = archive.InventoryMember();
+  *member = table.name;
+  archive.ReadMember(table);
+  return file;
 }
 
 // The library as the desktop program writes it.
@@ -244,7 +259,8 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
     return RunOutcome::InputMissing;
 
   const RegionalSettings& regional = StartupRegionalSettings();
-  std::unique_ptr<InputFile> listing = OpenListing(options.listing);
+  std::string member;
+  std::unique_ptr<InputFile> listing = OpenListing(options.listing, &member);
   // A table of the agency's is known by its header, whatever its name, and
   // one without the inventory's columns is refused before any output is
   // touched; so is a listing whose first read fails.
@@ -272,8 +288,9 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
 
   RunResult run;
   if (table)
-    run.edition =
-        InventoryEdition(options.listing_name.empty() ? options.listing : options.listing_name);
+    run.edition = InventoryEdition(!member.empty()                ? member
+                                   : options.listing_name.empty() ? options.listing
+                                                                  : options.listing_name);
   auto convert = [&](auto& source) {
     if (options.format == LibraryFormat::kJcamp) {
       JcampLibrary jcamp(library, outputs.Rewritable(library), run.edition);

@@ -82,6 +82,14 @@ int OpenForWriting(const std::string& path, NativeFile* file, bool* created);
 // whose writer has gone included).
 int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got);
 
+// Reads up to `size` bytes from `offset` of a regular file, fewer only at
+// its end. Where ReadSome goes on afterwards is the platform's: a file read
+// by offset is read so to its end.
+int ReadAt(NativeFile file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t* got);
+
+// The size of a regular file.
+int FileSize(NativeFile file, std::uint64_t* size);
+
 // Writes all `size` bytes where the file stands, retrying short writes;
 // `*written` says how many reached the file, also on failure.
 int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* written);

@@ -144,6 +144,25 @@ int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got) 
   return 0;
 }
 
+int ReadAt(NativeFile file, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t* got) {
+  *got = 0;
+  Open* open = Find(file);
+  if (const Fault* f = Record(fault::Op::kRead, NameOf(file), size)) return f->error;
+  if (!open) return EBADF;
+  const std::string& bytes = open->file->bytes;
+  if (offset < bytes.size()) *got = bytes.copy(buffer, size, static_cast<std::size_t>(offset));
+  return 0;
+}
+
+int FileSize(NativeFile file, std::uint64_t* size) {
+  Open* open = Find(file);
+  if (const Fault* f = Record(fault::Op::kQuery, NameOf(file), 0)) return f->error;
+  if (!open) return EBADF;
+  *size = open->file->bytes.size();
+  return 0;
+}
+
 int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* written) {
   *written = 0;
   Open* open = Find(file);

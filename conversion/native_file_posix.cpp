@@ -129,6 +129,29 @@ int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got) 
   }
 }
 
+int ReadAt(NativeFile file, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    const ssize_t count =
+        ::pread(Fd(file), buffer + *got, size - *got, static_cast<off_t>(offset + *got));
+    if (count == 0) break;
+    if (count > 0) {
+      *got += static_cast<std::size_t>(count);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int FileSize(NativeFile file, std::uint64_t* size) {
+  struct stat status;
+  if (::fstat(Fd(file), &status) != 0) return errno;
+  *size = static_cast<std::uint64_t>(status.st_size);
+  return 0;
+}
+
 int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* written) {
   *written = 0;
   while (*written < size) {

@@ -12,6 +12,8 @@ extern "C" {
 // Each returns a handle or byte count, or one of the store's failures below.
 int tsca_store_open(const char* path, int for_writing, int* created);
 int tsca_store_read(int handle, char* buffer, int size);
+int tsca_store_read_at(int handle, double offset, char* buffer, int size);
+double tsca_store_size(int handle);
 int tsca_store_write(int handle, const char* bytes, int size);
 int tsca_store_write_at(int handle, double offset, const char* bytes, int size);
 int tsca_store_truncate(int handle);
@@ -78,6 +80,27 @@ int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got) 
       tsca_store_read(Handle(file), buffer, static_cast<int>(std::min(size, kMostPerCall)));
   if (result < 0) return ErrorOf(result);
   *got = static_cast<std::size_t>(result);
+  return 0;
+}
+
+int ReadAt(NativeFile file, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    const int result =
+        tsca_store_read_at(Handle(file), static_cast<double>(offset + *got), buffer + *got,
+                           static_cast<int>(std::min(size - *got, kMostPerCall)));
+    if (result < 0) return ErrorOf(result);
+    if (result == 0) break;
+    *got += static_cast<std::size_t>(result);
+  }
+  return 0;
+}
+
+int FileSize(NativeFile file, std::uint64_t* size) {
+  const double result = tsca_store_size(Handle(file));
+  if (result < 0) return ErrorOf(static_cast<int>(result));
+  *size = static_cast<std::uint64_t>(result);
   return 0;
 }
 

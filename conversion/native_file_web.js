@@ -12,6 +12,12 @@ mergeInto(LibraryManager.library, {
   tsca_store_read: function (handle, buffer, size) {
     return Module["tscaStore"].read(handle, HEAPU8.subarray(buffer, buffer + size));
   },
+  tsca_store_read_at: function (handle, offset, buffer, size) {
+    return Module["tscaStore"].readAt(handle, offset, HEAPU8.subarray(buffer, buffer + size));
+  },
+  tsca_store_size: function (handle) {
+    return Module["tscaStore"].size(handle);
+  },
   tsca_store_write: function (handle, bytes, size) {
     return Module["tscaStore"].write(handle, HEAPU8.subarray(bytes, bytes + size));
   },

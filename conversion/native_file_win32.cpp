@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/native_file.h"
@@ -84,6 +85,35 @@ int ReadSome(NativeFile file, char* buffer, std::size_t size, std::size_t* got) 
     return error == ERROR_BROKEN_PIPE ? 0 : error;
   }
   *got = count;
+  return 0;
+}
+
+// On a handle opened for reading in order, ReadFile at an offset moves the
+// file's position too: a file read so is read so to its end.
+int ReadAt(NativeFile file, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    OVERLAPPED at = {};
+    const std::uint64_t from = offset + *got;
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD count = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - *got, 1u << 30));
+    if (!ReadFile(Handle(file), buffer + *got, want, &count, &at)) {
+      const int error = LastError();
+      return error == ERROR_HANDLE_EOF ? 0 : error;
+    }
+    if (count == 0) break;
+    *got += count;
+  }
+  return 0;
+}
+
+int FileSize(NativeFile file, std::uint64_t* size) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(Handle(file), &length)) return LastError();
+  *size = static_cast<std::uint64_t>(length.QuadPart);
   return 0;
 }
 

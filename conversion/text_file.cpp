@@ -53,10 +53,31 @@ InputFile::~InputFile() {
 
 void InputFile::Refill() {
   std::size_t got = 0;
-  Check(ReadSome(file_, buffer_.get(), capacity_, &got), name_);
+  if (source_)
+    got = source_->Read(buffer_.get(), capacity_);
+  else
+    Check(ReadSome(file_, buffer_.get(), capacity_, &got), name_);
   next_ = buffer_.get();
   end_ = next_ + got;
   at_end_ = got == 0;
+}
+
+void InputFile::ReadFrom(std::unique_ptr<ByteSource> source) {
+  source_ = std::move(source);
+  next_ = end_ = buffer_.get();
+  at_end_ = false;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  Check(::tsca::ReadAt(file_, offset, buffer, size, &got), name_);
+  return got;
+}
+
+std::uint64_t InputFile::Size() {
+  std::uint64_t size = 0;
+  Check(FileSize(file_, &size), name_);
+  return size;
 }
 
 void InputFile::Close() {

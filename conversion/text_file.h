@@ -18,6 +18,16 @@
 
 namespace tsca {
 
+// Where an InputFile's bytes come from in place of its file's own (a
+// member of a ZIP archive, inflated).
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to `size` bytes of `buffer`; 0 only at the end. Throws
+  // IoFailure.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
 class InputFile {
  public:
   // Opens the file at `path` for reading only. Throws IoFailure.
@@ -45,7 +55,19 @@ class InputFile {
   // Closes the file. Throws IoFailure.
   void Close();
 
+  // From now on Available gives the bytes of `source`, which reads the file
+  // by ReadAt; what the buffer held is dropped.
+  void ReadFrom(std::unique_ptr<ByteSource> source);
+
+  // Reads up to `size` bytes from `offset` of a regular file, fewer only at
+  // its end, and returns how many. Throws IoFailure.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
+
+  // The size of a regular file. Throws IoFailure.
+  std::uint64_t Size();
+
   FileIdentity Identity() const { return info_.identity; }
+  FileKind kind() const { return info_.kind; }
 
   const std::string& name() const { return name_; }
 
@@ -62,6 +84,7 @@ class InputFile {
   const char* next_;
   const char* end_;
   bool at_end_ = false;
+  std::unique_ptr<ByteSource> source_;
 };
 
 // A buffered writer over one open file. It writes bytes and nothing more:

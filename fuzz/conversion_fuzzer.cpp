@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -768,6 +769,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Up to seven of the report's rows kept, report or not.
   options.kept_report_rows = (choice >> 3) & 7;
   tsca::RunResult result;
+  // An archive: whatever its bytes, the run converts the table inside it,
+  // or fails naming the archive, with no summary.
+  if (size >= 4 &&
+      (std::memcmp(data, "PK\x03\x04", 4) == 0 || std::memcmp(data, "PK\x05\x06", 4) == 0)) {
+    try {
+      tsca::RunConversion(options, &result);
+      const tsca::RunTally& t = result.tally;
+      Check(t.polymers + t.unspecified + t.exported + t.no_formula + t.unregistered + t.malformed ==
+                t.examined,
+            "every row of an archive's table of one kind");
+      Check(ReadBack(summary) == result.summary_text, "an archive's summary");
+    } catch (const tsca::IoFailure& failure) {
+      Check(std::string(failure.what()).rfind(options.listing + ": ", 0) == 0 ||
+                std::string(failure.what()).find("formulas") != std::string::npos,
+            "an archive's failure names it");
+      Check(ReadBack(summary).empty(), "no summary for a failed archive");
+    }
+    for (int fd : {listing, library, summary, report, formula_file}) close(fd);
+    return 0;
+  }
   std::size_t casrn = 0, name = 0, columns = 0;
   const std::string text = WithoutMark(data, size);
   const TableKind table = SimpleTableKind(text, casrn, name, columns);

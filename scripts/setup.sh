@@ -19,6 +19,8 @@ else
   packages=(
     # building and running both programs
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+    # the inflating of the agency's ZIP
+    zlib1g-dev
   )
 fi
 if [[ $job == deb || $job == package || $job == test ]]; then
@@ -32,6 +34,31 @@ if [[ $job == windows || $job == package || $job == test ]]; then
     # the page inside every package; the cross build, which runs its
     # programs under Wine; the installer; the icons
     emscripten g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick
+    libz-mingw-w64-dev
+  )
+fi
+if [[ $job == test ]]; then
+  packages+=(
+    # tests, fuzzing, sanitizers, benchmarks
+    libxcb1-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales-all python3
+    gawk hyperfine time valgrind faketime strace clang-format
+    # JSpecView, a strict JCAMP-DX reader, through its Java API; RDKit and
+    # periodictable, the references for the masses
+    libjmol-java default-jdk-headless python3-rdkit python3-periodictable
+    # the desktop program under a real X server
+    xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+    # and under a real Wayland compositor
+    weston qt6-wayland
+    # installing and packaging, and opening a listing as a file manager does
+    desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
+    shared-mime-info libglib2.0-bin procps bash-completion
+    # the Windows programs: GoogleTest's sources, the icons' and the
+    # installer's checks
+    googletest unzip icoutils
+    # archives made by another program than Python's zipfile
+    zip
+    # the page: Debian's Chromium and Firefox ESR run it
+    chromium firefox-esr
   )
 fi
 missing=()

@@ -19,6 +19,8 @@ const StoreFailure = Object.freeze({
 // in one array before it becomes a Blob.
 const kReadSlice = 32 << 20;
 const kOutputChunk = 64 << 20;
+// Reads by offset of at least this much are counted as progress.
+const kProgressRead = 64 << 10;
 
 // The exception of a failed read or write (a DOMException, or RangeError
 // where the browser refuses memory), as a store failure; one the browser
@@ -119,8 +121,8 @@ class Sink {
 
 class FileStore {
   // `readSlice(blob, start, end)` returns the bytes of a slice of an input
-  // at once (FileReaderSync in a worker); `onRead(done, total)` hears how far
-  // the reading got.
+  // at once (FileReaderSync in a worker); `onRead(done, total, name)` hears
+  // how far the reading of the input `name` got.
   constructor({ readSlice, onRead = () => {} }) {
     this.readSlice = readSlice;
     this.onRead = onRead;
@@ -130,7 +132,7 @@ class FileStore {
   }
 
   addInput(name, blob) {
-    this.entries.set(name, { id: this.nextId++, input: blob });
+    this.entries.set(name, { id: this.nextId++, input: blob, name });
   }
 
   // A handle, or a failure; `created` learns whether the output is new.
@@ -179,13 +181,41 @@ class FileStore {
         open.cache = null;
         return StoreFailure.notReadable;
       }
-      this.onRead(end, input.size);
+      this.onRead(end, input.size, open.entry.name);
     }
     const from = open.position - open.cacheStart;
     const count = Math.min(target.length, open.cache.length - from);
     target.set(open.cache.subarray(from, from + count));
     open.position += count;
     return count;
+  }
+
+  // Fills `target` from `offset` of the input, fewer bytes only at its end,
+  // without moving where read goes on. The archive's directory and members
+  // are read so, in pieces too small to be worth a cache.
+  readAt(handle, offset, target) {
+    const open = this.handles.get(handle);
+    if (!open || !open.entry.input) return StoreFailure.badHandle;
+    const input = open.entry.input;
+    const end = Math.min(input.size, offset + target.length);
+    if (offset >= end) return 0;
+    let bytes;
+    try {
+      bytes = this.readSlice(input, offset, end);
+    } catch (error) {
+      return failureOf(error, StoreFailure.notReadable);
+    }
+    if (bytes.length !== end - offset) return StoreFailure.notReadable;
+    target.set(bytes);
+    // A member's data, not the archive's small records around it.
+    if (bytes.length >= kProgressRead) this.onRead(end, input.size, open.entry.name);
+    return bytes.length;
+  }
+
+  size(handle) {
+    const open = this.handles.get(handle);
+    if (!open) return StoreFailure.badHandle;
+    return open.entry.input ? open.entry.input.size : open.entry.sink.size;
   }
 
   write(handle, bytes) {

@@ -14,6 +14,7 @@
   const progressSection = document.getElementById("progress-section");
   const progress = document.getElementById("progress");
   const progressText = document.getElementById("progress-text");
+  const progressLabel = document.getElementById("progress-label");
   const status = document.getElementById("status");
   const failure = document.getElementById("failure");
   const result = document.getElementById("result");
@@ -234,6 +235,8 @@
     running.onmessage = ({ data }) => {
       if (running !== worker) return;
       if (data.type === "progress") {
+        progressLabel.textContent =
+          data.stage === "unpacking" ? "Unpacking the listing" : "Reading the listing";
         progress.max = data.total;
         progress.value = data.done;
         progressText.textContent = size(data.done) + " of " + size(data.total);

@@ -8,14 +8,19 @@
 #include <string>
 #include <utility>
 
+#include "conversion/ascii_text.h"
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
 #include "conversion/regional_settings.h"
+#include "conversion/text_file.h"
+#include "conversion/zip_archive.h"
 
 namespace {
 
 // How many of the report's rows the page shows.
 constexpr std::size_t kShownReportRows = 10;
+// Enough of a file to tell a ZIP archive by its first bytes.
+constexpr std::size_t kProbeBufferSize = 4096;
 
 // The last run's summary, its counts (a JSON object, with the report's
 // reasons and their counts as "reasons") and the report's
@@ -26,6 +31,8 @@ std::string counts;
 std::string report_rows;
 std::string failure;
 std::string failure_path;
+// Where the inventory's table lies in a ZIP archive, or nothing.
+std::string member;
 // What the user is told of a file in which no line looked like a listing,
 // or nothing.
 std::string warning;
@@ -82,6 +89,37 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
   return 1;
 }
 
+// Where the inventory's table lies in the store's "tscainv.dat" when that
+// is a ZIP archive, for the worker to inflate it before the run: a JSON
+// object {"name", "offset", "compressed", "size", "method"}, or an empty
+// text for any other file. Returns 1, with the failure, for an archive that
+// cannot be converted (no table in it, damaged, encrypted).
+EMSCRIPTEN_KEEPALIVE int tsca_page_zip_member() {
+  member.clear();
+  failure.clear();
+  failure_path.clear();
+  try {
+    tsca::InputFile file(tsca::InventoryFileName, kProbeBufferSize);
+    if (!tsca::StartsAZipArchive(file.Available())) return 0;
+    const tsca::ZipArchive archive(file);
+    const tsca::ZipMember located = archive.Locate(archive.InventoryMember());
+    std::string name;
+    tsca::AppendAscii(located.name, name);
+    for (char& c : name)
+      if (c == '"' || c == '\\') c = '_';
+    member = "{\"name\": \"" + name + "\", \"offset\": " + std::to_string(located.data_offset) +
+             ", \"compressed\": " + std::to_string(located.compressed_size) +
+             ", \"size\": " + std::to_string(located.size) +
+             ", \"method\": " + std::to_string(located.method) + "}";
+    return 0;
+  } catch (const std::exception& error) {
+    failure = tsca::FailureMessage(error);
+    if (const auto* io = dynamic_cast<const tsca::IoFailure*>(&error)) failure_path = io->path();
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_member() { return member.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_summary() { return summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_counts() { return counts.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_warning() { return warning.c_str(); }

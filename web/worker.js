@@ -9,13 +9,18 @@
 const converter = createTsca().ready;
 
 self.onmessage = (event) => {
-  converter.then((tsca) => postMessage(convert(tsca, event.data)),
-                 (error) => postMessage({ type: "failed", message: String(error), file: "" }));
+  converter.then((tsca) => run(tsca, event.data))
+    .then(postMessage, (error) => postMessage({ type: "failed", message: String(error), file: "" }));
 };
 
 const kListing = "tscainv.dat";
 const kFormulas = "formulas.csv";
+// A ZIP's deflated table, inflated here before the run
+// (conversion/zip_inflate_web.cpp).
+const kInflated = kListing + ".inflated";
 const kLibrary = "tsca.hpj";
+// How much of the inflated table is gathered before it becomes a Blob.
+const kInflatedPiece = 16 << 20;
 const kOutputs = [kLibrary, "tsca.txt", "tsca-report.tsv"];
 
 // The library's name for the user: a JCAMP-DX file goes by the extension
@@ -24,33 +29,113 @@ function downloadName(name, format) {
   return name === kLibrary && format === "jcamp" ? "tsca.jdx" : name;
 }
 
-// What one run gives the page: the summary and the outputs as Blobs, or the
-// failure in words. Nothing of a failed run is offered.
-function convert(tsca, { listing, formulas, format, endRecords, report }) {
+// The failure of the last call into the converter, its files by the names
+// the user knows them by.
+function failureOf(tsca, listing, formulas, memory) {
+  const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
+  let message = tsca.UTF8ToString(tsca._tsca_page_failure());
+  // A refusal names the file in its words.
+  if (message.startsWith(kListing + ": ")) message = listing.name + message.slice(kListing.length);
+  return {
+    type: "failed",
+    message,
+    file: path === kListing ? listing.name : path === kFormulas && formulas ? formulas.name : path,
+    memory,
+  };
+}
+
+// The deflated table of a ZIP archive, inflated by the browser into Blobs,
+// the progress counting the archive's bytes read. A table that inflates to
+// more than its directory says is cut one byte past it, for the converter
+// to refuse as it does everywhere.
+async function inflate(archive, member) {
+  let read = member.offset;
+  const counted = new TransformStream({
+    transform(chunk, controller) {
+      read += chunk.length;
+      postMessage({ type: "progress", stage: "unpacking", done: read, total: archive.size });
+      controller.enqueue(chunk);
+    },
+  });
+  const reader = archive.slice(member.offset, member.offset + member.compressed).stream()
+    .pipeThrough(counted).pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const pieces = [];
+  let gathered = [];
+  let gatheredSize = 0;
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    const kept = value.subarray(0, Math.min(value.length, member.size + 1 - size));
+    gathered.push(kept);
+    gatheredSize += kept.length;
+    size += kept.length;
+    if (gatheredSize >= kInflatedPiece) {
+      pieces.push(new Blob(gathered));
+      gathered = [];
+      gatheredSize = 0;
+    }
+    if (size > member.size) {
+      reader.cancel();
+      break;
+    }
+  }
+  pieces.push(new Blob(gathered));
+  return new Blob(pieces);
+}
+
+// One run: a ZIP archive's table found by the converter and inflated,
+// then the conversion.
+async function run(tsca, job) {
   const reader = new FileReaderSync();
+  let member = null;
   const store = new FileStore({
     readSlice: (blob, start, end) =>
       new Uint8Array(reader.readAsArrayBuffer(blob.slice(start, end))),
-    onRead: (done, total) => postMessage({ type: "progress", done, total }),
+    // The inflated table's bytes are counted as the archive's bytes that
+    // held them.
+    onRead: (done, total, name) => {
+      if (name === kInflated) {
+        done = member.offset + Math.round(member.compressed * (total ? done / total : 1));
+        total = job.listing.size;
+      }
+      postMessage({ type: "progress", done, total });
+    },
   });
-  store.addInput(kListing, listing);
-  if (formulas) store.addInput(kFormulas, formulas);
+  store.addInput(kListing, job.listing);
+  if (job.formulas) store.addInput(kFormulas, job.formulas);
   tsca.tscaStore = store;
+  if (tsca._tsca_page_zip_member())
+    return failureOf(tsca, job.listing, job.formulas, tsca.HEAPU8.length);
+  const found = tsca.UTF8ToString(tsca._tsca_page_member());
+  if (found) {
+    member = JSON.parse(found);
+    if (member.method === 8) {
+      try {
+        store.addInput(kInflated, await inflate(job.listing, member));
+      } catch (error) {
+        return {
+          type: "failed",
+          message: job.listing.name + ": " + member.name +
+            " is damaged: its deflated data is not whole",
+          file: "",
+          memory: tsca.HEAPU8.length,
+        };
+      }
+    }
+  }
+  return convert(tsca, store, job);
+}
+
+// What one run gives the page: the summary and the outputs as Blobs, or the
+// failure in words. Nothing of a failed run is offered.
+function convert(tsca, store, { listing, formulas, format, endRecords, report }) {
   const failed = tsca.ccall("tsca_page_convert", "number",
                             ["string", "number", "number", "string", "number"],
                             [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name,
                              formulas ? 1 : 0]);
   const memory = tsca.HEAPU8.length;
-  if (failed) {
-    const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
-    return {
-      type: "failed",
-      message: tsca.UTF8ToString(tsca._tsca_page_failure()),
-      // The inputs go by the names the user knows them by.
-      file: path === kListing ? listing.name : path === kFormulas && formulas ? formulas.name : path,
-      memory,
-    };
-  }
+  if (failed) return failureOf(tsca, listing, formulas, memory);
   try {
     const files = [];
     for (const name of kOutputs) {

@@ -25,6 +25,12 @@ const work = mkdtempSync(join(tmpdir(), "tsca-page-test-"));
 const sample = join(top, "examples", "tscainv.dat");
 const table = join(top, "examples", "TSCAINV_122026.csv");
 const generated = join(work, "generated.dat");
+// The agency's download as it comes: the table deflated beside the
+// confidential one, stored, and a larger one in a folder.
+const deflatedZip = join(work, "tsca_download.zip");
+const storedZip = join(work, "stored.zip");
+const largeZip = join(work, "large.zip");
+const tableFreeZip = join(work, "confidential.zip");
 const downloads = join(work, "downloads");
 mkdirSync(downloads);
 
@@ -32,6 +38,21 @@ let browser;
 
 before(async () => {
   execFileSync("python3", [join(top, "bench", "generate_listing.py"), "20000", generated]);
+  execFileSync("python3", ["-c", `
+import sys, zipfile
+table, deflated, stored, large, table_free = sys.argv[1:]
+rows = open(table, "rb").read().splitlines(keepends=True)
+confidential = b"Accession No,Generic Name\\r\\n12345,Substituted alkane\\r\\n"
+with zipfile.ZipFile(deflated, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("TSCAINV_122026.csv", b"".join(rows))
+    z.writestr("PMNACC_122026.csv", confidential)
+with zipfile.ZipFile(stored, "w", zipfile.ZIP_STORED) as z:
+    z.writestr("TSCAINV_122026.csv", b"".join(rows))
+with zipfile.ZipFile(large, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("2026/TSCAINV_122026.csv", rows[0] + b"".join(rows[1 + i % 20] for i in range(60000)))
+with zipfile.ZipFile(table_free, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("PMNACC_122026.csv", confidential)
+`, table, deflatedZip, storedZip, largeZip, tableFreeZip]);
   browser = await launch(downloads);
 });
 
@@ -88,6 +109,10 @@ describe("the page's outputs", () => {
     // The agency's table, by its own name: its edition comes with it.
     ["the agency's table", table, { format: "hpj", report: true }],
     ["the agency's table", table, { format: "jcamp", report: true }],
+    // Its download, read inside the ZIP, the browser inflating.
+    ["the agency's ZIP", deflatedZip, { format: "jcamp", report: true }],
+    ["the agency's ZIP, stored", storedZip, { format: "hpj" }],
+    ["a ZIP of 60,000 rows", largeZip, { format: "jcamp" }],
   ];
   for (const [what, listing, options] of cases) {
     test(`${what}, ${JSON.stringify(options)}: the bytes of tsca-convert`, async () => {
@@ -100,7 +125,7 @@ describe("the page's outputs", () => {
       const native = nativeOutputs(listing, options);
       const library = readFileSync(join(downloads, libraryFile));
       assert.ok(library.equals(native.library), "the library differs from tsca-convert's");
-      if (options.format === "jcamp" && listing !== table) {
+      if (options.format === "jcamp" && listing === generated) {
         assert.match(library.toString("latin1"),
                      /^##TITLE=.*\r\n##JCAMP-DX=4.24\r\n##DATA TYPE=LINK\r\n##BLOCKS=0+[1-9]/);
       }
@@ -204,6 +229,29 @@ describe("a failure", () => {
       assert.ok(failure.includes(`chosen ${what}.dat: ${message}. Nothing was written.`), failure);
       assert.equal((await page.$$("#downloads a")).length, 0);
       assert.equal(await page.$eval("#result", (section) => section.hidden), true);
+      await page.close();
+    });
+  }
+});
+
+describe("a ZIP that cannot be converted", () => {
+  const damaged = join(work, "damaged.zip");
+  const cases = [
+    [tableFreeZip, "The conversion failed: confidential.zip: is a ZIP archive without the" +
+                   " inventory's table TSCAINV_*.csv (it holds PMNACC_122026.csv). Nothing was" +
+                   " written."],
+    [damaged, "The conversion failed: damaged.zip: 2026/TSCAINV_122026.csv is damaged: its" +
+              " deflated data is not whole. Nothing was written."],
+  ];
+  for (const [archive, message] of cases) {
+    test(`${archive.split("/").pop()} is refused in words, with nothing offered`, async () => {
+      const bytes = readFileSync(largeZip);
+      for (let at = 200; at < 600; at += 7) bytes[at] ^= 0x5a;
+      writeFileSync(damaged, bytes);
+      const { page } = await openPage(browser, pagePath, downloads);
+      assert.equal(await convert(page, archive), "failed");
+      assert.equal(await page.$eval("#failure", (p) => p.textContent), message);
+      assert.equal((await page.$$("#downloads a")).length, 0);
       await page.close();
     });
   }
