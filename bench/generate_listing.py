@@ -10,9 +10,17 @@ radioactive substance; a synonym on one line in ten; CAS numbers of 7 to 12 char
 check digits but for one in 500; CR LF line ends; plain ASCII with a rare
 8-bit byte.
 
-Usage: generate_listing.py LINES OUTPUT [--seed N]"""
+With --table it writes instead the agency's table of the substances that
+listing exports, in the same order, with their registry numbers and names:
+the inventory's ten columns, names with commas or quotes quoted as the
+agency quotes them, one row in five a UVCB substance with a definition of
+a few sentences, the agency's flags, and about half the rows inactive.
+
+Usage: generate_listing.py LINES OUTPUT [--seed N] [--table]"""
 
 import argparse
+import csv
+import io
 import math
 import random
 
@@ -145,7 +153,8 @@ def cas_number(rng):
     return f"{digits[:-2]}-{digits[-2:]}-{check}"
 
 
-def line(rng):
+def substance(rng):
+    """(registry number, name, synonym, formula, UV) of one line."""
     kind = rng.random()
     if kind < 0.25:
         mf = "(" + formula(rng) + ")x"
@@ -161,7 +170,51 @@ def line(rng):
             mf = RARE[int((kind - 0.625) / RARE_SHARE * len(RARE)) % len(RARE)]
     uv = "Y" if kind < 0.5 else "N"
     synonym = rng.choice(SYNONYMS) if rng.random() < 0.1 else ""
-    return f"RN: {cas_number(rng)} IN: {name(rng)} SN: {synonym} MF: {mf} UV: {uv}\r\n"
+    cas = cas_number(rng)
+    return cas, name(rng), synonym, mf, uv
+
+
+def line(rng):
+    cas, text, synonym, mf, uv = substance(rng)
+    return f"RN: {cas} IN: {text} SN: {synonym} MF: {mf} UV: {uv}\r\n"
+
+
+HEADER = ["ID", "CASRN", "casregno", "UID", "EXP", "ChemName", "DEF", "UVCB", "FLAG", "ACTIVITY"]
+FLAGS = ("S", "P", "XU", "TP", "SP", "R", "E", "F", "N", "Y1", "Y2")
+DEFINITION = ("Complex combination of hydrocarbons obtained by the distillation of crude"
+              " oil. It consists of hydrocarbons having carbon numbers predominantly in the"
+              " range of C9 through C16 and boiling in the range of approximately 150"
+              " degrees C to 290 degrees C. The reaction products, \"as manufactured\", of")
+
+
+def row(rng, extra, number, cas, text):
+    """One row of the agency's table: `extra` draws what the listing has not."""
+    uvcb = extra.random() < 0.2
+    definition = DEFINITION[: extra.randint(60, len(DEFINITION))] if uvcb else ""
+    flags = " ".join(extra.sample(FLAGS, extra.choice((1, 1, 2, 3)))) if extra.random() < 0.3 else ""
+    activity = "ACTIVE" if extra.random() < 0.5 else "INACTIVE"
+    return [str(number), cas, cas.replace("-", ""), "", "", text, definition,
+            "UVCB" if uvcb else "", flags, activity]
+
+
+def write_table(args, rng, out):
+    extra = random.Random(args.seed * 7_000_003 + args.lines)
+    text = io.StringIO(newline="")
+    table = csv.writer(text, lineterminator="\r\n")
+    table.writerow(HEADER)
+    number = 0
+    for _ in range(args.lines):
+        cas, name_text, _synonym, mf, _uv = substance(rng)
+        # The lines the listing exports: neither polymers, nor unspecified.
+        if mf.startswith("(") or mf == "Unspecified":
+            continue
+        number += 1
+        table.writerow(row(rng, extra, number, cas, name_text))
+        if number % 10000 == 0:
+            out.write(text.getvalue().encode("latin-1"))
+            text.seek(0)
+            text.truncate()
+    out.write(text.getvalue().encode("latin-1"))
 
 
 def main():
@@ -169,9 +222,13 @@ def main():
     parser.add_argument("lines", type=int)
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--table", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed * 1_000_003 + args.lines)
     with open(args.output, "wb") as out:
+        if args.table:
+            write_table(args, rng, out)
+            return
         batch = []
         for _ in range(args.lines):
             batch.append(line(rng).encode("latin-1"))

@@ -35,6 +35,16 @@ bool WriteToConsole(Stream stream, std::string_view text);
 // harness, POSIX. Asked at the start, before anything else may attach.
 bool StartedInOwnConsole();
 
+// The path of the file `name` in the folder of the file `file`, both
+// UTF-8: `name` alone for a file named without a folder.
+std::string BesideFile(std::string_view file, std::string_view name);
+
+// For a program without a console of its own (the desktop program on
+// Windows): takes its parent's, where it was started from one and its
+// standard output goes nowhere else, so that --help reaches the prompt.
+// Nothing to do on POSIX.
+void UseParentConsole();
+
 // Writes a line asking for a key and waits for one.
 void WaitForKey();
 

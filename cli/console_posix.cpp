@@ -14,6 +14,14 @@ bool StartedInOwnConsole() { return false; }
 
 void WaitForKey() {}
 
+void UseParentConsole() {}
+
+std::string BesideFile(std::string_view file, std::string_view name) {
+  const std::size_t slash = file.find_last_of('/');
+  if (slash == std::string_view::npos) return std::string(name);
+  return std::string(file.substr(0, slash + 1)) + std::string(name);
+}
+
 std::string ConsoleLines(std::string_view text) {
   std::string lines;
   for (char c : text)

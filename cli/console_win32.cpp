@@ -38,6 +38,27 @@ bool StartedInOwnConsole() {
          GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
+void UseParentConsole() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output != nullptr && output != INVALID_HANDLE_VALUE) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  // A program of the GUI subsystem has no standard handles to take the
+  // console's: they are opened by name.
+  for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) SetStdHandle(which, console);
+  }
+}
+
+// A drive's own separator counts as one: "C:tscainv.dat" is in "C:".
+std::string BesideFile(std::string_view file, std::string_view name) {
+  const std::size_t slash = file.find_last_of("\\/:");
+  if (slash == std::string_view::npos) return std::string(name);
+  return std::string(file.substr(0, slash + 1)) + std::string(name);
+}
+
 void WaitForKey() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   WriteToConsole(Stream::kOutput, "\r\nPress any key to close this window.\r\n");

@@ -152,6 +152,14 @@ bool WellFormedUtf8(std::string_view text) {
 
 }  // namespace
 
+std::string_view AsciiView(std::string_view field, std::string& scratch, bool* changed) {
+  if (byte_scan::FindUnprintable(field.data(), field.size()) == field.size()) return field;
+  scratch.clear();
+  AppendAscii(field, scratch);
+  *changed = true;
+  return scratch;
+}
+
 bool AppendAscii(std::string_view field, std::string& out) {
   // Nearly every field is plain ASCII, found so sixteen bytes at a time.
   const std::size_t plain = byte_scan::FindUnprintable(field.data(), field.size());

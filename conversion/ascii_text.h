@@ -18,6 +18,11 @@ namespace tsca {
 // a blank, and anything else is dropped.
 bool AppendAscii(std::string_view field, std::string& out);
 
+// The field in ASCII as AppendAscii writes it: the field itself where it
+// is plain printable ASCII already, as nearly every one is, else its text
+// written into `scratch`; `*changed` is set where it was not plain.
+std::string_view AsciiView(std::string_view field, std::string& scratch, bool* changed);
+
 }  // namespace tsca
 
 #endif  // TSCA_CONVERSION_ASCII_TEXT_H_

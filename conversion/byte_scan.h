@@ -58,6 +58,22 @@ inline std::size_t FindUnprintable(const char* text, std::size_t size) {
   return size;
 }
 
+// The offset of the first byte equal to any of the four, or `size` when
+// none is: a CSV field's end (separator, LF, CR) or a quote.
+inline std::size_t FindAnyOf(const char* text, std::size_t size, char a, char b, char c, char d) {
+  std::size_t i = 0;
+  for (; i + kBlockSize <= size; i += kBlockSize) {
+    const Block block = Load(text + i);
+    if (unsigned hit =
+            MaskOf((block == static_cast<signed char>(a)) | (block == static_cast<signed char>(b)) |
+                   (block == static_cast<signed char>(c)) | (block == static_cast<signed char>(d))))
+      return i + std::countr_zero(hit);
+  }
+  for (; i < size; ++i)
+    if (text[i] == a || text[i] == b || text[i] == c || text[i] == d) return i;
+  return size;
+}
+
 // Calls visit(offset) for every byte equal to `first` or `second`, in order.
 template <class Visit>
 inline void ForEachOf(const char* text, std::size_t size, char first, char second, Visit visit) {

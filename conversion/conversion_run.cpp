@@ -21,6 +21,15 @@ namespace {
 
 bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
 
+// Whether any line of the start of `listing`, as far as the buffer holds
+// it, has one of the labels: a listing may open with a title line.
+bool StartsAListing(InputFile& listing) {
+  const std::string_view data = listing.Available();
+  for (std::string_view label : {"RN:", "IN:", "MF:"})
+    if (data.find(label) != std::string_view::npos) return true;
+  return false;
+}
+
 // The listing or table to convert; for a ZIP archive, the inventory's
 // table inside it, whose name is `member`.
 std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* member) {
@@ -266,7 +275,12 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   // touched; so is a listing whose first read fails.
   std::optional<InventoryTable> table;
   std::optional<FormulaTable> formulas;
-  if (StartsAnInventoryTable(*listing)) {
+  const bool is_table = StartsAnInventoryTable(*listing);
+  if (!is_table && options.refuse_unknown && !StartsAListing(*listing))
+    throw IoFailure(listing->name() +
+                    ": is neither a listing (RN: ... IN: ... MF: ...) nor an inventory table"
+                    " (CSV with the columns CASRN and ChemName), nor a ZIP archive holding one");
+  if (is_table) {
     table.emplace(*listing, listing->name());
     // The user's formulas, read before any output is touched.
     if (!options.formulas.empty()) {

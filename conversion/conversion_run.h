@@ -86,6 +86,11 @@ struct RunOptions {
   // A table of formulas by registry number (conversion/formula_table.h),
   // for the inventory's table, which has none; empty: none.
   std::string formulas;
+  // Refuses, before any output is touched, a file whose start holds none
+  // of the labels, where it is neither an inventory table nor a ZIP
+  // holding one: for a file that a file
+  // manager's verb hands over, which may be any CSV or ZIP.
+  bool refuse_unknown = false;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.

@@ -1,5 +1,9 @@
 #include "conversion/csv_reader.h"
 
+#include <cstring>
+
+#include "conversion/byte_scan.h"
+
 namespace tsca {
 namespace {
 
@@ -59,6 +63,69 @@ void CsvReader::EndField() {
 }
 
 bool CsvReader::Next() {
+  if (NextInBuffer()) return true;
+  if (!NextCopied()) return false;
+  fields_.clear();
+  std::size_t start = 0;
+  for (std::size_t end : ends_) {
+    fields_.emplace_back(std::string_view(text_).substr(start, end - start));
+    start = end;
+  }
+  return true;
+}
+
+bool CsvReader::NextInBuffer() {
+  std::string_view data = file_.Available();
+  if (skip_line_feed_) {
+    if (data.empty()) return false;
+    // The LF of a CR LF that the last record's reader stopped before.
+    skip_line_feed_ = false;
+    if (data[0] == '\n') {
+      file_.Consume(1);
+      data = file_.Available();
+    }
+  }
+  const char* const begin = data.data();
+  const char* const end = begin + data.size();
+  const char* p = begin;
+  // The data's end and blank lines are the other reader's.
+  if (p == end || *p == '\r' || *p == '\n') return false;
+  fields_.clear();
+  for (;;) {
+    if (*p == '"') {
+      const auto* quote = static_cast<const char*>(std::memchr(p + 1, '"', end - p - 1));
+      if (!quote || quote + 1 == end || quote[1] == '"') return false;
+      fields_.emplace_back(p + 1, quote - p - 1);
+      p = quote + 1;
+    } else {
+      const char* stop = p + byte_scan::FindAnyOf(p, static_cast<std::size_t>(end - p), delimiter_,
+                                                  '\n', '\r', '"');
+      if (stop == end || *stop == '"') return false;
+      fields_.emplace_back(p, stop - p);
+      p = stop;
+    }
+    if (*p == delimiter_) {
+      if (++p == end) return false;
+    } else if (*p == '\n') {
+      ++p;
+      break;
+    } else if (*p == '\r') {
+      if (++p == end) {
+        skip_line_feed_ = true;
+      } else if (*p == '\n') {
+        ++p;
+      }
+      break;
+    } else {
+      return false;  // a byte after a closing quote
+    }
+  }
+  file_.Consume(static_cast<std::size_t>(p - begin));
+  too_long_ = unclosed_ = false;
+  return true;
+}
+
+bool CsvReader::NextCopied() {
   enum class State { kStart, kUnquoted, kQuoted, kAfterQuote };
   for (;;) {
     text_.clear();

@@ -32,23 +32,28 @@ class CsvReader {
   // not start with one, is kept as a character. Throws IoFailure.
   bool Next();
 
-  std::size_t size() const { return ends_.size(); }
-  // Field `i` of the record; an empty view for one past kMostFieldBytes.
-  std::string_view field(std::size_t i) const {
-    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(start, ends_[i] - start);
-  }
+  std::size_t size() const { return fields_.size(); }
+  // Field `i` of the record, valid until the next call of Next; an empty
+  // view for one past kMostFieldBytes.
+  std::string_view field(std::size_t i) const { return fields_[i]; }
   // Whether a field of the record was past kMostFieldBytes.
   bool too_long() const { return too_long_; }
   // Whether the data ended inside a quoted field of the record.
   bool unclosed() const { return unclosed_; }
 
  private:
+  // A record that lies whole in the file's buffer, with no doubled quote
+  // and nothing after a closing quote (nearly every one): its fields are
+  // views of the buffer. False, having read nothing, for any other.
+  bool NextInBuffer();
+  // Any record, its fields copied together.
+  bool NextCopied();
   void Append(std::string_view bytes);
   void EndField();
 
   InputFile& file_;
   char delimiter_;
+  std::vector<std::string_view> fields_;
   std::string text_;
   std::vector<std::size_t> ends_;
   std::size_t field_bytes_ = 0;

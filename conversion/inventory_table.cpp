@@ -87,7 +87,7 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(fi
 // a polymer ("(" first), "Unspecified", or a formula cut at its first ".".
 void InventoryTable::Join(SubstanceRecord& record) {
   bool lost = false;
-  const std::string_view formula = Trim(formulas_->Find(registry_number_text_, &lost));
+  const std::string_view formula = Trim(formulas_->Find(record.entry.registry_number, &lost));
   if (formula.empty()) return;
   using Kind = SubstanceRecord::Kind;
   record.formula_known = true;
@@ -121,32 +121,33 @@ std::string InventoryEdition(std::string_view file_name) {
   return name.substr(8, 2) + "/" + name.substr(10, 4);
 }
 
+template <bool kFull>
 bool InventoryTable::Read(SubstanceRecord& record) {
   if (!csv_.Next()) return false;
   ++rows_;
   using Kind = SubstanceRecord::Kind;
   record = SubstanceRecord{};
   record.formula_known = false;
-  registry_number_text_.clear();
-  name_text_.clear();
   bool changed = false;
   if (registry_number_ < csv_.size())
-    changed = AppendAscii(csv_.field(registry_number_), registry_number_text_) || changed;
-  if (name_ < csv_.size()) changed = AppendAscii(csv_.field(name_), name_text_) || changed;
-  record.entry.registry_number = registry_number_text_;
-  record.entry.name = name_text_;
-  // What the inventory says, where the row has it.
-  for (auto [column, text, view] :
-       {std::tuple{id_, &id_text_, &record.id},
-        std::tuple{activity_, &activity_text_, &record.activity},
-        std::tuple{flag_, &flag_text_, &record.flag},
-        std::tuple{uvcb_, &uvcb_text_, static_cast<std::string_view*>(nullptr)},
-        std::tuple{definition_, &definition_text_, &record.definition}}) {
-    text->clear();
-    if (column < csv_.size()) changed = AppendAscii(Trim(csv_.field(column)), *text) || changed;
-    if (view) *view = Trim(*text);
+    record.entry.registry_number =
+        AsciiView(csv_.field(registry_number_), registry_number_text_, &changed);
+  if (name_ < csv_.size()) record.entry.name = AsciiView(csv_.field(name_), name_text_, &changed);
+  // What the inventory says, where the row has it, for the report and the
+  // standard library alone.
+  if constexpr (kFull) {
+    for (auto [column, text, view] :
+         {std::tuple{id_, &id_text_, &record.id},
+          std::tuple{activity_, &activity_text_, &record.activity},
+          std::tuple{flag_, &flag_text_, &record.flag},
+          std::tuple{uvcb_, &uvcb_text_, static_cast<std::string_view*>(nullptr)},
+          std::tuple{definition_, &definition_text_, &record.definition}}) {
+      std::string_view value;
+      if (column < csv_.size()) value = Trim(AsciiView(Trim(csv_.field(column)), *text, &changed));
+      if (view) *view = value;
+      if (!view) record.uvcb = value == "UVCB";
+    }
   }
-  record.uvcb = Trim(uvcb_text_) == "UVCB";
   record.bytes_dropped = changed;
   record.entry.result = ExportResult::Exported;
   if (csv_.unclosed()) {
@@ -161,7 +162,7 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   } else if (csv_.size() > columns_) {
     record.kind = Kind::kMalformed;
     record.reason = kTooManyFieldsReason;
-  } else if (Trim(registry_number_text_).empty()) {
+  } else if (Trim(record.entry.registry_number).empty()) {
     record.kind = Kind::kUnregistered;
     record.reason = kNoRegistryNumberReason;
   } else if (formulas_) {
@@ -169,5 +170,8 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   }
   return true;
 }
+
+template bool InventoryTable::Read<false>(SubstanceRecord&);
+template bool InventoryTable::Read<true>(SubstanceRecord&);
 
 }  // namespace tsca

@@ -55,13 +55,16 @@ class InventoryTable {
   // IoFailure.
   template <bool kFull, bool kEvery>
   bool Next(SubstanceRecord& record) {
-    return Read(record);
+    return Read<kFull>(record);
   }
 
   // Every row stands for a substance: none is a line without labels.
   std::int64_t labelled() const { return rows_; }
 
  private:
+  // With kFull, what the inventory says too, and whether any field was
+  // written otherwise than it stood.
+  template <bool kFull>
   bool Read(SubstanceRecord& record);
   void Join(SubstanceRecord& record);
 

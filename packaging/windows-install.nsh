@@ -9,6 +9,11 @@
 !macroend
 !insertmacro TscaVerb "Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert" "Convert with TSCA" "%1"
 WriteRegStr SHCTX "Software\Classes\SystemFileAssociations\.dat\shell\tsca.convert" "AppliesTo" 'System.FileName:="tscainv.dat"'
+; On .csv and .zip files a verb beside their own programs', never the
+; default: it shows on every such file, and tsca converts only the agency's
+; table or the ZIP that holds it, refusing any other file in a box.
+!insertmacro TscaVerb "Software\Classes\SystemFileAssociations\.csv\shell\tsca.convert" "Convert with TSCA" "%1"
+!insertmacro TscaVerb "Software\Classes\SystemFileAssociations\.zip\shell\tsca.convert" "Convert with TSCA" "%1"
 !insertmacro TscaVerb "Software\Classes\Directory\shell\tsca.convert" "Convert the TSCA listing here" "%1"
 !insertmacro TscaVerb "Software\Classes\Directory\Background\shell\tsca.convert" "Convert the TSCA listing here" "%V"
 

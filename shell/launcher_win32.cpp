@@ -1,8 +1,10 @@
 // tsca-here: runs tsca.exe in a folder, for Explorer and the Start menu.
 // Explorer starts a verb's program in the parent of a folder it was chosen
-// on, and tsca.exe reads no argument; this hands the folder over. Given a
-// folder, or a tscainv.dat file, it runs tsca.exe in that folder; given
-// none, it asks for a folder with Windows' own folder picker. Unlike
+// on; this hands the folder over. Given a folder, or a tscainv.dat file, it
+// runs tsca.exe in that folder (on the one inventory table or ZIP there
+// where the folder has no tscainv.dat); given a .csv or .zip file, tsca.exe
+// on that file; given none, it asks for a folder with Windows' own folder
+// picker. Unlike
 // tsca.exe it always says what happened: a box for a path it cannot take
 // or a folder without a listing, Explorer on the new library after a run.
 #include <windows.h>
@@ -10,7 +12,14 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <exception>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "conversion/text_file.h"
+#include "conversion/wide_text.h"
+#include "conversion/zip_archive.h"
 
 namespace {
 
@@ -81,22 +90,77 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The folder to convert for `path`, or empty after telling the user why
-// there is none.
-std::wstring FolderFor(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Tell(path + L" does not exist.");
-    return {};
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return path;
+// `path` made whole: a folder of the drive's own ("C:" alone, as a
+// batch file's "%~d0" gives it, is the current folder of drive C, not
+// its root), "." and ".." resolved; empty where Windows cannot.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (got == 0 || got >= size) return {};
+  full.resize(got);
+  return full;
+}
+
+// A path as Windows takes it past MAX_PATH: \\?\C:\... or \\?\UNC\....
+std::wstring Extended(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
+bool SameName(const std::wstring& a, const wchar_t* b) {
+  return CompareStringOrdinal(a.c_str(), -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+bool HasExtension(const std::wstring& name, const wchar_t* extension) {
+  const std::size_t dot = name.find_last_of(L'.');
+  return dot != std::wstring::npos && SameName(name.substr(dot), extension);
+}
+
+std::wstring NameOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
-  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  if (CompareStringOrdinal(name.c_str(), -1, kListing, -1, TRUE) != CSTR_EQUAL) {
-    Tell(path + L" is not a listing: choose tscainv.dat, or the folder that holds it.");
-    return {};
-  }
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+}
+
+// Whether the file at `path` is one the agency publishes: its table by
+// name, or a ZIP whose directory holds the table, read as the converter
+// reads it.
+bool IsInventory(const std::wstring& path) {
+  const std::wstring name = NameOf(path);
+  const std::optional<std::string> utf8 = tsca::Utf8FromWide(Extended(path));
+  if (!utf8) return false;
+  if (HasExtension(name, L".csv")) return tsca::NamesAnInventoryTable(*tsca::Utf8FromWide(name));
+  if (!HasExtension(name, L".zip")) return false;
+  try {
+    tsca::InputFile file(*utf8, 4096);
+    if (!tsca::StartsAZipArchive(file.Available())) return false;
+    tsca::ZipArchive(file).InventoryMember();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The inventories in `folder`: its tables and the ZIPs that hold one.
+std::vector<std::wstring> InventoriesIn(const std::wstring& folder) {
+  std::vector<std::wstring> found;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(Extended(Joined(folder, L"*")).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::wstring path = Joined(folder, entry.cFileName);
+    if (IsInventory(path)) found.push_back(path);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
 }
 
 // tsca.exe beside this program.
@@ -117,16 +181,24 @@ void ShowLibrary(const std::wstring& folder) {
   }
 }
 
-int Run(const std::wstring& folder) {
-  if (!IsFile(Joined(folder, kListing))) return Tell(L"No tscainv.dat in " + folder + L".");
+// Runs tsca.exe on the listing `file` of `folder`: in that folder, as it
+// always ran, or given the file where it is named otherwise or the folder
+// is too long to be a working folder (MAX_PATH); Explorer on the library
+// after a run.
+int Run(const std::wstring& folder, const std::wstring& file, bool named) {
+  // A working folder holds at most MAX_PATH - 2 characters, its last
+  // backslash included, and room for the outputs' names is kept.
+  const bool long_folder = Joined(folder, L"").size() + 12 >= MAX_PATH;
   const std::wstring program = Program();
   std::wstring command = L"\"" + program + L"\"";
+  if (named || long_folder) command += L" \"" + (long_folder ? Extended(file) : file) + L"\"";
+  const std::wstring start_in = long_folder ? FolderOf(program) : folder;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process))
-    return Tell(L"tsca.exe could not be started in " + folder + L".");
+                      start_in.c_str(), &startup, &process))
+    return Tell(L"tsca.exe could not be started for " + folder + L".");
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
@@ -137,22 +209,65 @@ int Run(const std::wstring& folder) {
   return static_cast<int>(status);
 }
 
+// A folder's tscainv.dat, or else the one inventory table or ZIP in it,
+// named in a box once converted.
+int RunFolder(const std::wstring& folder) {
+  const std::wstring listing = Joined(folder, kListing);
+  if (IsFile(Extended(listing))) return Run(folder, listing, false);
+  const std::vector<std::wstring> found = InventoriesIn(folder);
+  if (found.empty())
+    return Tell(L"No tscainv.dat in " + folder +
+                L", nor an inventory table (TSCAINV_*.csv) or a ZIP that holds one.");
+  if (found.size() > 1) {
+    std::wstring names;
+    for (const std::wstring& path : found) names += (names.empty() ? L"" : L", ") + NameOf(path);
+    return Tell(folder + L" holds no tscainv.dat but several inventories (" + names +
+                L"): convert one of them with \"Convert with TSCA\" on the file.");
+  }
+  const int status = Run(folder, found.front(), true);
+  if (status == 0)
+    MessageBoxW(nullptr,
+                (L"Converted " + NameOf(found.front()) + L", the inventory in " + folder +
+                 L", which holds no tscainv.dat.")
+                    .c_str(),
+                kTitle, MB_ICONINFORMATION | MB_OK);
+  return status;
+}
+
+// What the launcher was given: a folder, a listing, or an inventory file
+// that a verb on .csv and .zip files hands over.
+int RunPath(const std::wstring& given) {
+  const std::wstring path = FullPath(given);
+  if (path.empty()) return Tell(given + L" is not a path Windows can use.");
+  const DWORD attributes = GetFileAttributesW(Extended(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Tell(path + L" does not exist.");
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RunFolder(path);
+  const std::wstring name = NameOf(path);
+  if (SameName(name, kListing)) return Run(FolderOf(path), path, false);
+  if (HasExtension(name, L".csv") || HasExtension(name, L".zip"))
+    return Run(FolderOf(path), path, true);
+  return Tell(path +
+              L" is not a listing: choose tscainv.dat, the agency's table or ZIP, or the"
+              L" folder that holds it.");
+}
+
 }  // namespace
 
+// Exits 0 only after a conversion: 1 when none was started (a refusal, a
+// picker dismissed), or tsca.exe's own status.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const bool com =
       SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   bool quoted = false;
   const std::wstring path = PathArgument(GetCommandLineW(), &quoted);
-  int status = 0;
+  int status = 1;
   if (quoted) {
     status = Tell(L"The path " + path + L" holds quotes: give the folder without them.");
   } else if (path.empty()) {
     const std::wstring folder = PickFolder();
-    if (!folder.empty()) status = Run(folder);
+    if (!folder.empty()) status = RunFolder(folder);
   } else {
-    const std::wstring folder = FolderFor(path);
-    status = folder.empty() ? 1 : Run(folder);
+    status = RunPath(path);
   }
   if (com) CoUninitialize();
   return status;

@@ -1,12 +1,33 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
 #include "conversion/regional_settings.h"
 #include "conversion/text_file.h"
+#include "shell/startup.h"
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"
 #include "shell/vcl/display.h"
 #include "shell/windowless.h"
 
-int main(int /*argc*/, char* argv[]) {
+int main(int argc, char* argv[]) {
   tsca::ReserveStandardStreams();
+  const std::optional<std::vector<std::string>> arguments = tsca_cli::Utf8Arguments(argc, argv);
+  const tsca_shell::Start start =
+      arguments ? tsca_shell::ReadArguments(*arguments)
+                : tsca_shell::Start{tsca_shell::StartAction::kUsageError,
+                                    "tsca: an argument cannot be read as text\n"};
+  if (start.action != tsca_shell::StartAction::kConvert) {
+    tsca_cli::UseParentConsole();
+    const bool printed = start.action == tsca_shell::StartAction::kPrint;
+    const std::string text = tsca_cli::ConsoleLines(start.text);
+    const tsca_cli::Stream stream = printed ? tsca_cli::Stream::kOutput : tsca_cli::Stream::kError;
+    if (!tsca_cli::WriteToConsole(stream, text))
+      std::fputs(text.c_str(), printed ? stdout : stderr);
+    return printed ? 0 : 2;
+  }
   tsca::StartupRegionalSettings();
   if (!vcl::DisplayAvailable()) return RunWithoutWindow();
   vcl::RunWithoutWindowIfStartFails(RunWithoutWindow);

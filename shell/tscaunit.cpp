@@ -1,6 +1,7 @@
 #include "shell/tscaunit.h"
 
 #include "conversion/conversion_run.h"
+#include "shell/startup.h"
 
 TForm1* Form1 = nullptr;
 
@@ -9,7 +10,7 @@ TForm1::TForm1() : vcl::TForm("TFORM1"), Panel1(FindPanel("Panel1")) {
 }
 
 void TForm1::FormActivate(vcl::TObject* /*Sender*/) {
-  switch (tsca::RunConversion()) {
+  switch (tsca_shell::RunStartupConversion()) {
     case tsca::RunOutcome::Finished:
     case tsca::RunOutcome::InputMissing:
       Close();

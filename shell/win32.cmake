@@ -16,6 +16,6 @@ set_property(SOURCE tsca.rc APPEND PROPERTY OBJECT_DEPENDS
 add_executable(tsca-here WIN32 launcher_win32.cpp)
 target_compile_options(tsca-here PRIVATE -municode)
 target_link_options(tsca-here PRIVATE -municode)
-target_link_libraries(tsca-here PRIVATE ole32 shell32 uuid)
+target_link_libraries(tsca-here PRIVATE conversion ole32 shell32 uuid)
 tsca_add_resources(tsca-here ${CMAKE_CURRENT_SOURCE_DIR}/tsca-here.rc)
 install(TARGETS tsca-here RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tsca)

@@ -5,10 +5,11 @@
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
+#include "shell/startup.h"
 
 int RunWithoutWindow() {
   try {
-    tsca::RunConversion();
+    tsca_shell::RunStartupConversion();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tsca: %s.\n", tsca::FailureWithPath(error).c_str());
     return 1;

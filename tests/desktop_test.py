@@ -2,9 +2,11 @@
 manager (openbox) and once without, and with no display at all."""
 
 import os
+import shutil
 import subprocess
 import time
 import unittest
+import zipfile
 
 import support
 from xserver import SCREEN, MapWatch, OneShotDisplay, SilentDisplay, XServer, wait_for
@@ -12,6 +14,7 @@ from xserver import SCREEN, MapWatch, OneShotDisplay, SilentDisplay, XServer, wa
 TSCA = os.environ["TSCA"]
 CLOSE_WINDOW = os.environ["TSCA_CLOSE_WINDOW"]
 OUTER = (328, 26)
+TABLE = support.SOURCE / "examples" / "TSCAINV_122026.csv"
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 
 
@@ -26,8 +29,9 @@ class DesktopTests:
         self.addCleanup(self.server.stop)
         self.server.start()
 
-    def start(self, **env):
-        return subprocess.Popen([TSCA], cwd=self.folder, env=dict(self.server.env, **env),
+    def start(self, *arguments, **env):
+        return subprocess.Popen([TSCA, *arguments], cwd=self.folder,
+                                env=dict(self.server.env, **env),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def has_icon(self, window):
@@ -43,6 +47,42 @@ class DesktopTests:
         self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
                          SUMMARY_LINES)
+
+    def test_converts_the_file_it_is_given_and_writes_beside_it(self):
+        # As a file manager hands over the agency's download: a ZIP by its
+        # own name, in a folder with a blank, the program started elsewhere.
+        shutil.copy(TABLE, self.path("tscainv.dat"))
+        self.assertEqual(self.start().wait(timeout=120), 0)
+        expected = self.path("tsca.hpj").read_bytes()
+        downloads = self.path("My downloads")
+        downloads.mkdir()
+        with zipfile.ZipFile(downloads / "tsca_download.zip", "w", zipfile.ZIP_DEFLATED) as z:
+            z.write(TABLE, "TSCAINV_122026.csv")
+            z.writestr("PMNACC_122026.csv", "Accession No,Generic Name\r\n")
+        watch = MapWatch(self.server.env)
+        process = self.start(str(downloads / "tsca_download.zip"))
+        self.assertEqual(process.wait(timeout=120), 0)
+        self.assertTrue(watch.mapped_sizes(), "no window was shown")
+        self.assertEqual((downloads / "tsca.hpj").read_bytes(), expected)
+        self.assertIn(b"Total exported: 20\r\n", (downloads / "tsca.txt").read_bytes())
+
+    def test_refused_table_shows_the_box_and_touches_nothing(self):
+        self.path("tscainv.dat").write_bytes(b"Accession No,Generic Name\r\n12345,Alkane\r\n")
+        self.path("tsca.txt").write_bytes(b"earlier summary")
+        process = self.start()
+        try:
+            box = wait_for(lambda: self.server.windows_named("tsca"), what="error box")[0]
+            self.server.x("xdotool", "windowfocus", "--sync", box, "key", "Return")
+            wait_for(lambda: not self.server.windows_named("tsca"), what="box to go")
+            window = self.server.windows_named("TSCA")
+            self.assertEqual(len(window), 1, "main window stays open")
+            self.server.close(window[0], process)
+            self.assertEqual(process.wait(timeout=120), 1)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertFalse(self.path("tsca.hpj").exists())
+        self.assertEqual(self.path("tsca.txt").read_bytes(), b"earlier summary")
 
     def test_missing_listing_closes_at_once(self):
         process = self.start()
@@ -130,6 +170,47 @@ class WithoutDisplay(support.ScratchTest):
                 result = self.run_windowless(display, platform)
                 self.assertEqual((result.returncode, result.stderr),
                                  (1, b"tsca: tsca.hpj: I/O error 21.\n"))
+
+    def test_arguments(self):
+        version = self.run_in_folder([TSCA, "--version"])
+        self.assertEqual((version.returncode, version.stderr), (0, b""))
+        self.assertTrue(version.stdout.startswith(b"tsca (tsca) "), version.stdout)
+        help = self.run_in_folder([TSCA, "--help"])
+        self.assertEqual((help.returncode, help.stderr), (0, b""))
+        self.assertTrue(help.stdout.startswith(b"Usage: tsca [FILE]\n"), help.stdout)
+        self.put_sample()
+        for arguments, message in [
+            (["-x"], b"tsca: unknown option -x\nUsage: tsca [FILE]\n"),
+            (["a", "b"], b"tsca: one file at most\nUsage: tsca [FILE]\n"),
+        ]:
+            with self.subTest(arguments=arguments):
+                result = self.run_in_folder([TSCA, *arguments])
+                self.assertEqual((result.returncode, result.stderr), (2, message))
+        # Nothing converted when the program was asked for something else.
+        self.assertFalse(self.path("tsca.hpj").exists())
+        self.path("sub").mkdir()
+        self.path("sub/picture.png").write_bytes(b"\x89PNG\r\n\x1a\n" + bytes(100))
+        self.path("sub/PMNACC_122026.csv").write_bytes(b"Accession No,Generic Name\r\n")
+        for name, message in [
+            ("missing.csv", "sub/missing.csv: File not found"),
+            ("picture.png", "sub/picture.png: is neither a listing (RN: ... IN: ... MF: ...) nor"
+                            " an inventory table (CSV with the columns CASRN and ChemName), nor a"
+                            " ZIP archive holding one"),
+            ("PMNACC_122026.csv", "sub/PMNACC_122026.csv: is a table without the inventory's"
+                                  " columns CASRN and ChemName (its columns: Accession No,"
+                                  " Generic Name)"),
+        ]:
+            with self.subTest(name=name):
+                result = self.run_windowless_with("sub/" + name)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, f"tsca: {message}.\n"))
+                self.assertEqual(sorted(p.name for p in self.path("sub").iterdir()),
+                                 ["PMNACC_122026.csv", "picture.png"])
+
+    def run_windowless_with(self, *arguments):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        return self.run_in_folder([TSCA, *arguments], env=env)
 
     def test_display_gone_at_the_real_start(self):
         # The check's connection reaches Xvfb; the program's own is refused,

@@ -26,13 +26,13 @@ lintian_clean() {  # PACKAGE.deb: no error and no warning
   tags=$(lintian --tag-display-limit 0 "$1" 2>/dev/null | grep -E '^[EW]: ' || true)
   [[ -z $tags ]] || { echo "$tags" >&2; return 1; }
 }
-opens_from_file_manager() {  # PREFIX FOLDER: gio open on FOLDER/tscainv.dat
+opens_from_file_manager() {  # PREFIX FOLDER [FILE]: gio open on FOLDER/FILE (tscainv.dat)
   # What the packages' triggers do on a real system.
   update-mime-database "$1/share/mime" >/dev/null 2>&1 &&
     update-desktop-database "$1/share/applications" &&
     XDG_DATA_DIRS="$1/share:/usr/share" XDG_DATA_HOME="$scratch/data-home" \
       PATH="$1/bin:$PATH" xvfb-run -a sh -c '
-        gio open "$0/tscainv.dat" || exit 1
+        gio open "$0/$1" || exit 1
         # gio hands the file to the program and returns; wait for the run,
         # by the tsca working in this folder, not any tsca of the machine.
         folder=$(cd "$0" && pwd -P)
@@ -46,8 +46,21 @@ opens_from_file_manager() {  # PREFIX FOLDER: gio open on FOLDER/tscainv.dat
           [ -s "$0/tsca.txt" ] && ! running && exit 0
           sleep 0.1
         done
-        exit 1' "$2" &&
-    same_as_golden "$2"
+        exit 1' "$2" "${3:-tscainv.dat}"
+}
+opens_listing() {  # PREFIX FOLDER
+  opens_from_file_manager "$1" "$2" && same_as_golden "$2"
+}
+opens_table() {  # PREFIX FOLDER: its TSCAINV_122026.csv, as tsca-convert converts it
+  opens_from_file_manager "$1" "$2" TSCAINV_122026.csv && cmp -s "$2/tsca.hpj" "$scratch/table.hpj"
+}
+table_type() {  # PREFIX FILE
+  XDG_DATA_DIRS="$1/share:/usr/share" gio info -a standard::content-type "$2" |
+    grep -q "application/x-tsca-inventory-table"
+}
+no_handler() {  # PREFIX TYPE: no desktop entry of ours opens every file of TYPE
+  ! XDG_DATA_DIRS="$1/share:/usr/share" XDG_DATA_HOME="$scratch/data-home" gio mime "$2" 2>&1 |
+    grep -q tsca.desktop
 }
 
 prefix="$scratch/prefix"
@@ -76,7 +89,17 @@ check "tsca-convert(1) renders" renders_cleanly "$prefix/share/man/man1/tsca-con
 mkdir "$scratch/elsewhere"
 cp "$top/examples/tscainv.dat" "$scratch/elsewhere/"
 check "opening a listing from a file manager converts it in its folder" \
-  opens_from_file_manager "$prefix" "$scratch/elsewhere"
+  opens_listing "$prefix" "$scratch/elsewhere"
+mkdir "$scratch/downloads"
+cp "$top/examples/TSCAINV_122026.csv" "$scratch/downloads/"
+"$prefix/bin/tsca-convert" -q -o "$scratch/table.hpj" -s /dev/null "$top/examples/TSCAINV_122026.csv"
+check "opening the agency's table from a file manager converts it beside it" \
+  opens_table "$prefix" "$scratch/downloads"
+check "the agency's table is a type of its own, a kind of CSV" \
+  table_type "$prefix" "$scratch/downloads/TSCAINV_122026.csv"
+for type in text/csv application/zip; do
+  check "tsca is no handler of every $type" no_handler "$prefix" "$type"
+done
 
 desktop_deb=$(ls "$build"/tsca_*.deb)
 cli_deb=$(ls "$build"/tsca-convert_*.deb)

@@ -36,7 +36,7 @@ default_value() {  # KEY: the key's default value, under HKLM or HKCU
 no_key() {  # KEY: neither hive has it
   ! wine reg query "HKLM\\$1" >/dev/null 2>&1 && ! wine reg query "HKCU\\$1" >/dev/null 2>&1
 }
-verb_converts() {  # KEY ARGUMENT_PATH FOLDER: the verb's command as Explorer runs it
+verb_converts() {  # KEY ARGUMENT_PATH FOLDER [LIBRARY]: the verb's command as Explorer runs it
   local command program
   command=$(default_value "$1\\command") || return 1
   # "PROGRAM" "%1": the program, and the path in place of %1 or %V.
@@ -46,7 +46,7 @@ verb_converts() {  # KEY ARGUMENT_PATH FOLDER: the verb's command as Explorer ru
   # Explorer starts a verb in a folder of its own choosing (for a folder,
   # the parent): here another one, so only the launcher can get it right.
   (cd "$scratch" && wine "$program" "$2" >/dev/null 2>&1) &&
-    cmp -s "$3/tsca.hpj" "$top/tests/golden/tsca.hpj"
+    cmp -s "$3/tsca.hpj" "${4:-$top/tests/golden/tsca.hpj}"
 }
 gone() {  # FOLDER: the uninstaller runs on after its own start
   for _ in $(seq 100); do
@@ -188,6 +188,15 @@ check "verb on folders" test "$(default_value "$folder_verb")" = "Convert the TS
 check "verb on a folder's background" \
   test "$(default_value "$background_verb")" = "Convert the TSCA listing here"
 check "no verb of ours on other .dat files" no_key 'Software\Classes\.dat\shell\tsca.convert'
+csv_verb='Software\Classes\SystemFileAssociations\.csv\shell\tsca.convert'
+zip_verb='Software\Classes\SystemFileAssociations\.zip\shell\tsca.convert'
+for verb in "$csv_verb" "$zip_verb"; do
+  check "verb on ${verb#*Associations\\}" test "$(default_value "$verb")" = "Convert with TSCA"
+done
+for type in .csv .zip; do
+  check "the $type files' default verb is not ours" \
+    test "$(default_value "Software\Classes\SystemFileAssociations\\$type\\shell")" != tsca.convert
+done
 mkdir -p "$scratch/listing"
 cp "$top/examples/tscainv.dat" "$scratch/listing/"
 listing_dos="Z:${scratch//\//\\}\\listing"
@@ -197,6 +206,13 @@ check "the folder verb converts in that folder" \
   verb_converts "$folder_verb" "$listing_dos" "$scratch/listing"
 check "the background verb converts in that folder" \
   verb_converts "$background_verb" "$listing_dos" "$scratch/listing"
+mkdir -p "$scratch/download"
+(cd "$scratch/download" && cp "$top/examples/TSCAINV_122026.csv" . &&
+  wine "$installed/tsca-convert.exe" -q -o table.hpj -s table.txt TSCAINV_122026.csv &&
+  zip -q "TSCA download.zip" TSCAINV_122026.csv && rm TSCAINV_122026.csv table.txt)
+check "the .zip verb converts the agency's download beside it" \
+  verb_converts "$zip_verb" "Z:${scratch//\//\\}\\download\\TSCA download.zip" \
+  "$scratch/download" "$scratch/download/table.hpj"
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tsca'
 check "Add/Remove Programs: EstimatedSize" grep -q "REG_DWORD" <<<"$(value "$uninstall_key" EstimatedSize)"
@@ -242,7 +258,8 @@ check "uninstaller runs silently" wine "$target\\Uninstall.exe" /S
 check "uninstalled" gone "$installed"
 all_removed() {  # WHAT: every key and entry of an install is gone
   local key
-  for key in "$file_verb" "$folder_verb" "$background_verb" "$uninstall_key"; do
+  for key in "$file_verb" "$csv_verb" "$zip_verb" "$folder_verb" "$background_verb" \
+      "$uninstall_key"; do
     check "$1: removed $key" no_key "$key"
   done
   check "$1: Start-menu entries removed" \
@@ -268,5 +285,23 @@ all_users=$(value "$uninstall_key" InstallLocation | sed 's/^.*REG_SZ *//')
 check "uninstalling for all users" wine "$all_users\\Uninstall.exe" /S
 for _ in $(seq 100); do no_key "$uninstall_key" && break; sleep 0.2; done
 all_removed "both modes"
+
+# A per-user install whose folder was deleted by hand: the next install
+# removes what is left of it.
+check "installing for the current user again" wine "$installer" /S /CurrentUser
+per_user=$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/tsca/tsca.exe' | head -n 1)
+rm -rf "$(dirname "$per_user")"
+check "installing for all users over a deleted one" wine "$installer" /S /AllUsers
+check "the deleted install's entry is gone from HKCU" \
+  bash -c "! wine reg query 'HKCU\\$uninstall_key' >/dev/null 2>&1"
+check "the deleted install's verbs are gone from HKCU" \
+  bash -c "! wine reg query 'HKCU\\$folder_verb' >/dev/null 2>&1"
+check "the deleted install's Start-menu entries are gone" \
+  test -z "$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu*' -name '*TSCA*.lnk')"
+check "the new install's verb converts" verb_converts "$folder_verb" "$listing_dos" "$scratch/listing"
+all_users=$(value "$uninstall_key" InstallLocation | sed 's/^.*REG_SZ *//')
+wine "$all_users\\Uninstall.exe" /S
+for _ in $(seq 100); do no_key "$uninstall_key" && break; sleep 0.2; done
+all_removed "after the deleted install"
 
 report_checks "windows packages"

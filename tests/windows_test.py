@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import unittest
+import zipfile
 
 import support
 from xserver import SCREEN, XServer, wait_for
@@ -22,6 +23,7 @@ START_RAW = os.environ.get("TSCA_START_RAW_EXE")
 OUTER = (328, 26)
 # Wine's own metrics for a resizable window: its frame and its caption.
 WINE_FRAME, WINE_CAPTION = 4, 19
+TABLE = support.SOURCE / "examples" / "TSCAINV_122026.csv"
 SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 
 
@@ -318,26 +320,38 @@ class WindowTest(support.ScratchTest):
             ('T:\\run42\\', "run42"),
             ('"T:\\run42\\tscainv.dat"', "run42"),
             ('"T:\\"', ""),
+            # A drive alone is its current folder: the root where the
+            # launcher starts there, the folder it starts in otherwise.
+            ('"T:"', ""),
+            ('T:', "run42", "run42"),
+            ('T:', None, "empty"),
+            ('"T:\\run42\\.\\..\\run42"', "run42"),
+            # Past MAX_PATH, where no working folder can be.
+            ('"T:\\' + "\\".join(["l" * 90, "o" * 90, "n" * 90]) + '"',
+             "/".join(["l" * 90, "o" * 90, "n" * 90])),
             ('"T:\\missing"', None),
             ('"T:\\run42\\other.txt"', None),
             ('"T:\\empty\\"', None),
             ('"T:\\run"42"', None),
         ]
-        for argument, converted in cases:
-            with self.subTest(argument=argument):
+        for argument, converted, *started_in in cases:
+            with self.subTest(argument=argument, started_in=started_in):
                 self.new_folder()
                 for where in ("run42", ""):
                     (self.folder / where).mkdir(exist_ok=True)
                     shutil.copy(support.SAMPLE, self.folder / where / "tscainv.dat")
                 (self.folder / "run42" / "other.txt").write_bytes(b"not a listing")
                 (self.folder / "empty").mkdir()
+                if converted and not (self.folder / converted / "tscainv.dat").exists():
+                    (self.folder / converted).mkdir(parents=True)
+                    shutil.copy(support.SAMPLE, self.folder / converted / "tscainv.dat")
                 if drive.is_symlink():
                     drive.unlink()
                 drive.symlink_to(self.folder)
                 before = self.snapshot()
                 line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
                 process = subprocess.Popen(
-                    [WINE, START_RAW], cwd=self.folder,
+                    [WINE, START_RAW], cwd=self.folder.joinpath(*started_in),
                     env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
@@ -357,6 +371,63 @@ class WindowTest(support.ScratchTest):
                 self.assertEqual(status, 0)
                 folder = self.folder / converted
                 self.assertEqual((folder / "tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+                after = self.snapshot()
+                for name in ("tsca.hpj", "tsca.txt"):
+                    del after[str(pathlib.Path(converted) / name)]
+                self.assertEqual(after, before, "files outside the named folder changed")
+        drive.unlink()
+
+    def test_launcher_hands_over_an_inventory_or_finds_the_one_in_a_folder(self):
+        drive = pathlib.Path(os.environ["WINEPREFIX"]) / "dosdevices" / "t:"
+        shutil.copy(TABLE, self.path("TSCAINV_122026.csv"))
+        subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s", "expected.txt",
+                        "TSCAINV_122026.csv"], cwd=self.folder, env=wine_env(), check=True,
+                       capture_output=True, timeout=120)
+        expected = self.path("expected.hpj").read_bytes()
+        # (argument, the folder converted, the box to press: none, the
+        # launcher's word on what it converted, or its refusal)
+        cases = [
+            ('"T:\\dl\\My download.zip"', "dl", None),
+            ('"T:\\only"', "only", "said"),
+            ('"T:\\two\\"', None, "refused"),
+        ]
+        for argument, converted, box in cases:
+            with self.subTest(argument=argument):
+                self.new_folder()
+                for where in ("dl", "only", "two"):
+                    (self.folder / where).mkdir()
+                with zipfile.ZipFile(self.folder / "dl" / "My download.zip", "w",
+                                     zipfile.ZIP_DEFLATED) as archive:
+                    archive.write(TABLE, "TSCAINV_122026.csv")
+                    archive.writestr("PMNACC_122026.csv", "Accession No,Generic Name\r\n")
+                shutil.copy(TABLE, self.folder / "only" / "TSCAINV_122026.csv")
+                shutil.copy(TABLE, self.folder / "two" / "TSCAINV_122026.csv")
+                shutil.copy(self.folder / "dl" / "My download.zip", self.folder / "two")
+                if drive.is_symlink():
+                    drive.unlink()
+                drive.symlink_to(self.folder)
+                before = self.snapshot()
+                line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
+                process = subprocess.Popen(
+                    [WINE, START_RAW], cwd=self.folder,
+                    env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    if box:
+                        found = wait_for(lambda: self.server.windows_named("TSCA"), timeout=60,
+                                         what="the launcher's box")[0]
+                        self.server.x("xdotool", "windowactivate", "--sync", found)
+                        self.server.x("xdotool", "key", "Return")
+                    status = self.finish(process)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                if converted is None:
+                    self.assertEqual(status, 1)
+                    self.assertEqual(self.snapshot(), before, "a file was created or changed")
+                    continue
+                self.assertEqual(status, 0)
+                self.assertEqual((self.folder / converted / "tsca.hpj").read_bytes(), expected)
                 after = self.snapshot()
                 for name in ("tsca.hpj", "tsca.txt"):
                     del after[str(pathlib.Path(converted) / name)]
