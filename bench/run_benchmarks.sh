@@ -76,6 +76,31 @@ PY
   rm -f copy.hpj
 done
 
+# The agency's table against a listing of the same substances: the rows of
+# the table are the lines that listing exports, 2,000,000 of them.
+folder="$work/table"
+mkdir -p "$folder"
+cd "$folder"
+[[ -f listing.dat ]] || python3 "$top/bench/generate_listing.py" 4000000 listing.dat
+[[ -f TSCAINV_122026.csv ]] ||
+  python3 "$top/bench/generate_listing.py" 4000000 TSCAINV_122026.csv --table
+{
+  echo
+  echo "| format | listing ms | table ms | table / listing | table's peak RSS KiB |"
+  echo "|---|---|---|---|---|"
+} >> "$report"
+for format in hpj jcamp; do
+  listing_ms=$(time_command "listing-$format" "$runs" \
+    "$convert -q --format $format -o out -s sum listing.dat")
+  table_ms=$(time_command "table-$format" "$runs" \
+    "$convert -q --format $format -o out -s sum TSCAINV_122026.csv")
+  rss=$(peak_kib "$convert" -q --format "$format" -o out -s sum TSCAINV_122026.csv)
+  python3 -c 'import sys; f, l, t, r = sys.argv[1:]; l, t = float(l), float(t)
+print(f"| {f} | {l:.0f} | {t:.0f} | {t / l:.2f} | {int(r):,} |")' \
+    "$format" "$listing_ms" "$table_ms" "$rss" >> "$report"
+done
+rm -f out sum
+
 # One line of 25 MB and one of 50 MB: linear time means twice the time.
 cd "$work"
 python3 -c '

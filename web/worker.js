@@ -96,7 +96,9 @@ async function run(tsca, job) {
     // held them.
     onRead: (done, total, name) => {
       if (name === kInflated) {
-        done = member.offset + Math.round(member.compressed * (total ? done / total : 1));
+        // The archive's records around the table were read with it.
+        done = done >= total ? job.listing.size
+          : member.offset + Math.round(member.compressed * (done / total));
         total = job.listing.size;
       }
       postMessage({ type: "progress", done, total });

@@ -9,7 +9,8 @@
 // skipped in Firefox.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync,
+         writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -136,6 +137,11 @@ describe("the page's outputs", () => {
       const summary = readFileSync(join(downloads, "tsca.txt"), "utf8");
       assert.equal(withoutDate(summary), withoutDate(native.summary));
       assert.equal(await page.$eval("#summary", (pre) => pre.textContent), summary);
+      // A ZIP's progress counts the archive's bytes, not the table's.
+      if (listing.endsWith(".zip")) {
+        assert.equal(await page.$eval("#progress", (bar) => [bar.max, bar.value].join()),
+                     [statSync(listing).size, statSync(listing).size].join());
+      }
       const memory = Number(await page.evaluate(() => document.body.dataset.memory));
       assert.ok(memory > 0 && memory < 64 * 1024 * 1024, `WebAssembly memory ${memory}`);
       assert.deepEqual(foreign(requests), []);
