@@ -35,9 +35,11 @@ def main():
     shutil.copy(TOP / "examples" / "tscainv.dat", folder)
     (folder / "tsca.hpj").mkdir()  # a failure keeps the window up to be seen
     server = XServer(window_manager=True)
-    process = subprocess.Popen([tsca], cwd=folder, env=server.env,
-                               stderr=subprocess.DEVNULL)
+    process = None
     try:
+        server.start()
+        process = subprocess.Popen([tsca], cwd=folder, env=server.env,
+                                   stderr=subprocess.DEVNULL)
         box = wait_for(lambda: server.windows_named("tsca"), what="error box")[0]
         shoot(server, box, out / "error-box.png")
         server.x("xdotool", "windowfocus", "--sync", box, "key", "Return")
@@ -47,7 +49,7 @@ def main():
         server.close(window, process)
         process.wait(timeout=30)
     finally:
-        if process.poll() is None:
+        if process and process.poll() is None:
             process.kill()
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)
