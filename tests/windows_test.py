@@ -308,12 +308,48 @@ class WindowTest(support.ScratchTest):
                 process.kill()
         self.assertFalse(self.path("tsca.txt").exists())
 
+    def launch_and_check(self, argument, converted, library, box, started_in=()):
+        """Starts the launcher on the raw `argument` with the scratch folder
+        as drive T:, presses the launcher's box where one is due, and checks
+        that exactly the folder `converted` gained `library` and a summary,
+        or, for None, that status 1 left every file as it was."""
+        drive = pathlib.Path(os.environ["WINEPREFIX"]) / "dosdevices" / "t:"
+        if drive.is_symlink():
+            drive.unlink()
+        drive.symlink_to(self.folder)
+        self.addCleanup(lambda: drive.is_symlink() and drive.unlink())
+        before = self.snapshot()
+        line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
+        process = subprocess.Popen(
+            [WINE, START_RAW], cwd=self.folder.joinpath(*started_in),
+            env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            if box:
+                found = wait_for(lambda: self.server.windows_named("TSCA"), timeout=60,
+                                 what="the launcher's box")[0]
+                self.server.x("xdotool", "windowactivate", "--sync", found)
+                self.server.x("xdotool", "key", "Return")
+            status = self.finish(process)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        if converted is None:
+            self.assertEqual(status, 1)
+            self.assertEqual(self.snapshot(), before, "a file was created or changed")
+            return
+        self.assertEqual(status, 0)
+        self.assertEqual((self.folder / converted / "tsca.hpj").read_bytes(), library)
+        after = self.snapshot()
+        for name in ("tsca.hpj", "tsca.txt"):
+            del after[str(pathlib.Path(converted) / name)]
+        self.assertEqual(after, before, "files outside the named folder changed")
+
     def test_launcher_converts_exactly_the_folder_it_was_given(self):
         # Raw command lines as Explorer's verbs, batch files ("%~dp0") and
         # shortcuts pass them, on a drive T: that is the scratch folder, so
         # that "T:\\" is a drive root. A conversion happens in the named
         # folder or nowhere; every refusal is a box, titled "TSCA".
-        drive = pathlib.Path(os.environ["WINEPREFIX"]) / "dosdevices" / "t:"
         cases = [
             ('"T:\\run42\\"', "run42"),
             ('"T:\\run42"', "run42"),
@@ -345,40 +381,10 @@ class WindowTest(support.ScratchTest):
                 if converted and not (self.folder / converted / "tscainv.dat").exists():
                     (self.folder / converted).mkdir(parents=True)
                     shutil.copy(support.SAMPLE, self.folder / converted / "tscainv.dat")
-                if drive.is_symlink():
-                    drive.unlink()
-                drive.symlink_to(self.folder)
-                before = self.snapshot()
-                line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
-                process = subprocess.Popen(
-                    [WINE, START_RAW], cwd=self.folder.joinpath(*started_in),
-                    env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                try:
-                    if converted is None:
-                        box = wait_for(lambda: self.server.windows_named("TSCA"), timeout=60,
-                                       what="the launcher's box")[0]
-                        self.server.x("xdotool", "windowactivate", "--sync", box)
-                        self.server.x("xdotool", "key", "Return")
-                    status = self.finish(process)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                if converted is None:
-                    self.assertEqual(status, 1)
-                    self.assertEqual(self.snapshot(), before, "a file was created or changed")
-                    continue
-                self.assertEqual(status, 0)
-                folder = self.folder / converted
-                self.assertEqual((folder / "tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
-                after = self.snapshot()
-                for name in ("tsca.hpj", "tsca.txt"):
-                    del after[str(pathlib.Path(converted) / name)]
-                self.assertEqual(after, before, "files outside the named folder changed")
-        drive.unlink()
+                self.launch_and_check(argument, converted, support.GOLDEN_LIBRARY,
+                                      box=converted is None, started_in=started_in)
 
     def test_launcher_hands_over_an_inventory_or_finds_the_one_in_a_folder(self):
-        drive = pathlib.Path(os.environ["WINEPREFIX"]) / "dosdevices" / "t:"
         shutil.copy(TABLE, self.path("TSCAINV_122026.csv"))
         subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s", "expected.txt",
                         "TSCAINV_122026.csv"], cwd=self.folder, env=wine_env(), check=True,
@@ -403,36 +409,7 @@ class WindowTest(support.ScratchTest):
                 shutil.copy(TABLE, self.folder / "only" / "TSCAINV_122026.csv")
                 shutil.copy(TABLE, self.folder / "two" / "TSCAINV_122026.csv")
                 shutil.copy(self.folder / "dl" / "My download.zip", self.folder / "two")
-                if drive.is_symlink():
-                    drive.unlink()
-                drive.symlink_to(self.folder)
-                before = self.snapshot()
-                line = '"Z:' + TSCA_HERE.replace("/", "\\") + '" ' + argument
-                process = subprocess.Popen(
-                    [WINE, START_RAW], cwd=self.folder,
-                    env=wine_env(DISPLAY=self.server.display, TSCA_RAW_COMMAND_LINE=line),
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                try:
-                    if box:
-                        found = wait_for(lambda: self.server.windows_named("TSCA"), timeout=60,
-                                         what="the launcher's box")[0]
-                        self.server.x("xdotool", "windowactivate", "--sync", found)
-                        self.server.x("xdotool", "key", "Return")
-                    status = self.finish(process)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                if converted is None:
-                    self.assertEqual(status, 1)
-                    self.assertEqual(self.snapshot(), before, "a file was created or changed")
-                    continue
-                self.assertEqual(status, 0)
-                self.assertEqual((self.folder / converted / "tsca.hpj").read_bytes(), expected)
-                after = self.snapshot()
-                for name in ("tsca.hpj", "tsca.txt"):
-                    del after[str(pathlib.Path(converted) / name)]
-                self.assertEqual(after, before, "files outside the named folder changed")
-        drive.unlink()
+                self.launch_and_check(argument, converted, expected, box=box is not None)
 
     def test_double_clicked_converter_waits_for_a_key(self):
         # A double click in Explorer gives the program a console window of
