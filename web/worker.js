@@ -31,7 +31,7 @@ function downloadName(name, format) {
 
 // The failure of the last call into the converter, its files by the names
 // the user knows them by.
-function failureOf(tsca, listing, formulas, memory) {
+function runFailure(tsca, listing, formulas, memory) {
   const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
   let message = tsca.UTF8ToString(tsca._tsca_page_failure());
   // A refusal names the file in its words.
@@ -108,7 +108,7 @@ async function run(tsca, job) {
   if (job.formulas) store.addInput(kFormulas, job.formulas);
   tsca.tscaStore = store;
   if (tsca._tsca_page_zip_member())
-    return failureOf(tsca, job.listing, job.formulas, tsca.HEAPU8.length);
+    return runFailure(tsca, job.listing, job.formulas, tsca.HEAPU8.length);
   const found = tsca.UTF8ToString(tsca._tsca_page_member());
   if (found) {
     member = JSON.parse(found);
@@ -137,7 +137,7 @@ function convert(tsca, store, { listing, formulas, format, endRecords, report })
                             [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name,
                              formulas ? 1 : 0]);
   const memory = tsca.HEAPU8.length;
-  if (failed) return failureOf(tsca, listing, formulas, memory);
+  if (failed) return runFailure(tsca, listing, formulas, memory);
   try {
     const files = [];
     for (const name of kOutputs) {
