@@ -116,3 +116,38 @@ describe("a listing", () => {
     assert.equal(store.read(12345, new Uint8Array(1)), StoreFailure.badHandle);
   });
 });
+
+describe("an archive read by offset", () => {
+  test("gives the bytes at any offset, fewer at its end, and leaves read where it was", () => {
+    const store = storeOf({ archive: bytes("0123456789") });
+    const handle = store.open("archive", false);
+    const target = new Uint8Array(4);
+    assert.equal(store.readAt(handle, 6, target), 4);
+    assert.equal(Buffer.from(target).toString(), "6789");
+    assert.equal(store.readAt(handle, 8, target), 2);
+    assert.equal(store.readAt(handle, 10, target), 0);
+    assert.equal(store.size(handle), 10);
+    assert.equal(store.read(handle, target), 4);
+    assert.equal(Buffer.from(target).toString(), "0123");
+  });
+
+  test("counts as progress a member's data, not the archive's small records", () => {
+    const heard = [];
+    const data = new Uint8Array(200 << 10);
+    const store = new FileStore({
+      readSlice: (blob, start, end) => blob.bytes.subarray(start, end),
+      onRead: (done, total, name) => heard.push([done, total, name]),
+    });
+    store.addInput("archive", { size: data.length, bytes: data });
+    const handle = store.open("archive", false);
+    store.readAt(handle, data.length - 22, new Uint8Array(22));
+    store.readAt(handle, 0, new Uint8Array(100 << 10));
+    assert.deepEqual(heard, [[100 << 10, 200 << 10, "archive"]]);
+  });
+
+  test("that shrank after it was chosen is not read as whole", () => {
+    const store = storeOf({ archive: bytes("abcdef") }, (blob) => blob.bytes.subarray(0, 1));
+    assert.equal(store.readAt(store.open("archive", false), 2, new Uint8Array(3)),
+                 StoreFailure.notReadable);
+  });
+});
