@@ -264,6 +264,17 @@ class WindowTest(support.ScratchTest):
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
                          SUMMARY_LINES)
 
+    def test_help_and_version_print_and_convert_nothing(self):
+        self.put_sample()
+        for argument, first in (("--version", "tsca (tsca) "), ("/?", "Usage: tsca [FILE]")):
+            with self.subTest(argument=argument):
+                result = subprocess.run([WINE, TSCA, argument], cwd=self.folder,
+                                        env=wine_env(DISPLAY=self.server.display),
+                                        capture_output=True, timeout=120)
+                self.assertEqual(result.returncode, 0)
+                self.assertTrue(result.stdout.decode().startswith(first), result.stdout)
+        self.assertFalse(self.path("tsca.hpj").exists())
+
     def test_missing_listing_closes_at_once(self):
         self.assertEqual(self.finish(self.start()), 0)
         self.assertEqual(list(self.folder.iterdir()), [])
