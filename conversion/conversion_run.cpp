@@ -23,12 +23,7 @@ bool IsStandardStream(const std::string& path) { return path == kStandardStream;
 
 // Whether any line of the start of `listing`, as far as the buffer holds
 // it, has one of the labels: a listing may open with a title line.
-bool StartsAListing(InputFile& listing) {
-  const std::string_view data = listing.Available();
-  for (std::string_view label : {"RN:", "IN:", "MF:"})
-    if (data.find(label) != std::string_view::npos) return true;
-  return false;
-}
+bool StartsAListing(InputFile& listing) { return HoldsAListingLabel(listing.Available()); }
 
 // The listing or table to convert; for a ZIP archive, the inventory's
 // table inside it, whose name is `member`.

@@ -6,6 +6,7 @@
 
 #include "conversion/ascii_text.h"
 #include "conversion/io_failure.h"
+#include "conversion/line_reader.h"
 
 namespace tsca {
 namespace {
@@ -42,8 +43,7 @@ bool ColumnName(std::string_view field) {
 
 bool StartsAnInventoryTable(InputFile& file) {
   const std::string_view line = FirstLine(file.Available());
-  for (std::string_view label : {"RN:", "IN:", "MF:"})
-    if (line.find(label) != std::string_view::npos) return false;
+  if (HoldsAListingLabel(line)) return false;
   const std::vector<std::string> fields = SplitCsvLine(line);
   if (fields.size() < 2) return false;
   if (Column(fields, kRegistryNumberColumn) || Column(fields, kNameColumn)) return true;

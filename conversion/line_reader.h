@@ -20,6 +20,13 @@ namespace tsca {
 // nothing, but may refill the buffer, so it can throw IoFailure.
 bool InventoryHasMoreData(InputFile& inventory);
 
+// Whether `text` holds any of a listing's labels "RN:", "IN:" and "MF:".
+inline bool HoldsAListingLabel(std::string_view text) {
+  for (std::string_view label : {"RN:", "IN:", "MF:"})
+    if (text.find(label) != std::string_view::npos) return true;
+  return false;
+}
+
 // Reads one line, without its line feed. Call only when InventoryHasMoreData
 // is true. When the data ends before a line feed, the bytes gathered so far
 // are the last line.

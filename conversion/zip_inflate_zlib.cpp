@@ -31,9 +31,11 @@ class InflatedSource : public ByteSource {
 
   std::size_t Read(char* buffer, std::size_t size) override {
     if (ended_) return 0;
+    const auto want = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
     stream_.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-    while (stream_.avail_out == static_cast<uInt>(std::min<std::size_t>(size, 1u << 30))) {
+    stream_.avail_out = want;
+    // Until the first byte comes out: a read gives whatever inflate had.
+    while (stream_.avail_out == want) {
       if (stream_.avail_in == 0) {
         if (next_ == end_) Fail("is cut short: its deflated data ends before the member does");
         const std::size_t want =
@@ -53,7 +55,7 @@ class InflatedSource : public ByteSource {
       if (status != Z_OK && status != Z_BUF_ERROR)
         Fail("is damaged: its deflated data is not whole");
     }
-    return std::min<std::size_t>(size, 1u << 30) - stream_.avail_out;
+    return want - stream_.avail_out;
   }
 
  private:

@@ -133,11 +133,11 @@ std::wstring FolderOf(const std::wstring& path) {
 // name, or a ZIP whose directory holds the table, read as the converter
 // reads it.
 bool IsInventory(const std::wstring& path) {
-  const std::wstring name = NameOf(path);
   const std::optional<std::string> utf8 = tsca::Utf8FromWide(Extended(path));
   if (!utf8) return false;
-  if (HasExtension(name, L".csv")) return tsca::NamesAnInventoryTable(*tsca::Utf8FromWide(name));
-  if (!HasExtension(name, L".zip")) return false;
+  // The table's name is the last part of its path, as of a member's.
+  if (HasExtension(path, L".csv")) return tsca::NamesAnInventoryTable(*utf8);
+  if (!HasExtension(path, L".zip")) return false;
   try {
     tsca::InputFile file(*utf8, 4096);
     if (!tsca::StartsAZipArchive(file.Available())) return false;

@@ -124,14 +124,14 @@ class WithOpenbox(DesktopTests, support.ScratchTest):
 
 
 class WithoutDisplay(support.ScratchTest):
-    def run_windowless(self, display=None, platform=None):
+    def run_windowless(self, display=None, platform=None, arguments=()):
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         if display:
             env["DISPLAY"] = display
         if platform:
             env["QT_QPA_PLATFORM"] = platform
-        return self.run_in_folder([TSCA], env=env)
+        return self.run_in_folder([TSCA, *arguments], env=env)
 
     def test_runs_without_a_window(self):
         silent = SilentDisplay()
@@ -201,16 +201,11 @@ class WithoutDisplay(support.ScratchTest):
                                   " Generic Name)"),
         ]:
             with self.subTest(name=name):
-                result = self.run_windowless_with("sub/" + name)
+                result = self.run_windowless(arguments=["sub/" + name])
                 self.assertEqual((result.returncode, result.stderr.decode()),
                                  (1, f"tsca: {message}.\n"))
                 self.assertEqual(sorted(p.name for p in self.path("sub").iterdir()),
                                  ["PMNACC_122026.csv", "picture.png"])
-
-    def run_windowless_with(self, *arguments):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        return self.run_in_folder([TSCA, *arguments], env=env)
 
     def test_display_gone_at_the_real_start(self):
         # The check's connection reaches Xvfb; the program's own is refused,
