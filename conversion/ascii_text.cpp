@@ -10,20 +10,21 @@ namespace {
 // U+00A0 to U+017F, Latin-1's letters and signs and Latin Extended-A, in
 // ASCII: worked out once from Unicode's decompositions, the marks left off.
 constexpr std::string_view kLatin[] = {
-    " ", "!",  "c",  "L",  "",  "Y", "|",  "S", "\"", "(C)", "a", "<<", "-",   "",    "(R)", "-",
-    "o", "+-", "2",  "3",  "'", "u", "P",  ".", ",",  "1",   "o", ">>", "1/4", "1/2", "3/4", "?",
-    "A", "A",  "A",  "A",  "A", "A", "AE", "C", "E",  "E",   "E", "E",  "I",   "I",   "I",   "I",
-    "D", "N",  "O",  "O",  "O", "O", "O",  "x", "O",  "U",   "U", "U",  "U",   "Y",   "Th",  "ss",
-    "a", "a",  "a",  "a",  "a", "a", "ae", "c", "e",  "e",   "e", "e",  "i",   "i",   "i",   "i",
-    "d", "n",  "o",  "o",  "o", "o", "o",  "/", "o",  "u",   "u", "u",  "u",   "y",   "th",  "y",
-    "A", "a",  "A",  "a",  "A", "a", "C",  "c", "C",  "c",   "C", "c",  "C",   "c",   "D",   "d",
-    "D", "d",  "E",  "e",  "E", "e", "E",  "e", "E",  "e",   "E", "e",  "G",   "g",   "G",   "g",
-    "G", "g",  "G",  "g",  "H", "h", "H",  "h", "I",  "i",   "I", "i",  "I",   "i",   "I",   "i",
-    "I", "i",  "IJ", "ij", "J", "j", "K",  "k", "k",  "L",   "l", "L",  "l",   "L",   "l",   "L",
-    "l", "L",  "l",  "N",  "n", "N", "n",  "N", "n",  "'n",  "N", "n",  "O",   "o",   "O",   "o",
-    "O", "o",  "OE", "oe", "R", "r", "R",  "r", "R",  "r",   "S", "s",  "S",   "s",   "S",   "s",
-    "S", "s",  "T",  "t",  "T", "t", "T",  "t", "U",  "u",   "U", "u",  "U",   "u",   "U",   "u",
-    "U", "u",  "U",  "u",  "W", "w", "Y",  "y", "Y",  "Z",   "z", "Z",  "z",   "Z",   "z",   "s",
+    " ",   "!",   "c",   "L",  "",   "Y", "|",  "S", "\"", "(C)", "a",  "<<", "-",  "",    "(R)",
+    "-",   "deg", "+/-", "2",  "3",  "'", "mu", "P", ".",  ",",   "1",  "o",  ">>", "1/4", "1/2",
+    "3/4", "?",   "A",   "A",  "A",  "A", "A",  "A", "AE", "C",   "E",  "E",  "E",  "E",   "I",
+    "I",   "I",   "I",   "D",  "N",  "O", "O",  "O", "O",  "O",   "x",  "O",  "U",  "U",   "U",
+    "U",   "Y",   "Th",  "ss", "a",  "a", "a",  "a", "a",  "a",   "ae", "c",  "e",  "e",   "e",
+    "e",   "i",   "i",   "i",  "i",  "d", "n",  "o", "o",  "o",   "o",  "o",  "/",  "o",   "u",
+    "u",   "u",   "u",   "y",  "th", "y", "A",  "a", "A",  "a",   "A",  "a",  "C",  "c",   "C",
+    "c",   "C",   "c",   "C",  "c",  "D", "d",  "D", "d",  "E",   "e",  "E",  "e",  "E",   "e",
+    "E",   "e",   "E",   "e",  "G",  "g", "G",  "g", "G",  "g",   "G",  "g",  "H",  "h",   "H",
+    "h",   "I",   "i",   "I",  "i",  "I", "i",  "I", "i",  "I",   "i",  "IJ", "ij", "J",   "j",
+    "K",   "k",   "k",   "L",  "l",  "L", "l",  "L", "l",  "L",   "l",  "L",  "l",  "N",   "n",
+    "N",   "n",   "N",   "n",  "'n", "N", "n",  "O", "o",  "O",   "o",  "O",  "o",  "OE",  "oe",
+    "R",   "r",   "R",   "r",  "R",  "r", "S",  "s", "S",  "s",   "S",  "s",  "S",  "s",   "T",
+    "t",   "T",   "t",   "T",  "t",  "U", "u",  "U", "u",  "U",   "u",  "U",  "u",  "U",   "u",
+    "U",   "u",   "W",   "w",  "Y",  "y", "Y",  "Z", "z",  "Z",   "z",  "Z",  "z",  "s",
 };
 
 // U+0391 to U+03C9: the Greek letters by name, capitals as the small ones.
@@ -38,6 +39,23 @@ constexpr std::uint16_t kWindows1252[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// Greek letters with marks (U+0386 to U+03CE) and the letter-like symbols
+// after them, as the letter's name: CAS writes "alpha", never "á".
+struct Named {
+  std::uint16_t code;
+  std::string_view ascii;
+};
+constexpr Named kGreekMarked[] = {
+    {0x0386, "alpha"},   {0x0388, "epsilon"}, {0x0389, "eta"},     {0x038A, "iota"},
+    {0x038C, "omicron"}, {0x038E, "upsilon"}, {0x038F, "omega"},   {0x0390, "iota"},
+    {0x03AA, "iota"},    {0x03AB, "upsilon"}, {0x03AC, "alpha"},   {0x03AD, "epsilon"},
+    {0x03AE, "eta"},     {0x03AF, "iota"},    {0x03B0, "upsilon"}, {0x03C2, "sigma"},
+    {0x03CA, "iota"},    {0x03CB, "upsilon"}, {0x03CC, "omicron"}, {0x03CD, "upsilon"},
+    {0x03CE, "omega"},   {0x03D0, "beta"},    {0x03D1, "theta"},   {0x03D2, "upsilon"},
+    {0x03D5, "phi"},     {0x03D6, "pi"},      {0x03F0, "kappa"},   {0x03F1, "rho"},
+    {0x03F4, "theta"},   {0x03F5, "epsilon"},
+};
+
 // The code point's ASCII form; empty to drop it.
 std::string_view Ascii(std::uint32_t c, char& single) {
   if (c >= 32 && c < 127) {
@@ -47,7 +65,19 @@ std::string_view Ascii(std::uint32_t c, char& single) {
   if (c == '\t' || c == '\n' || c == '\r') return " ";
   if (c >= 0xA0 && c < 0x180) return kLatin[c - 0xA0];
   if (c >= 0x391 && c <= 0x3A9) return kGreek[c - 0x391];
-  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? "sigma" : kGreek[c - 0x3B1];
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return kGreek[c - 0x3B1];
+  for (const Named& named : kGreekMarked)
+    if (named.code == c) return named.ascii;
+  // Sub- and superscript digits, as in "H₂O" and "cm³".
+  if (c >= 0x2080 && c <= 0x2089) {
+    single = static_cast<char>('0' + (c - 0x2080));
+    return std::string_view(&single, 1);
+  }
+  if (c == 0x2070 || (c >= 0x2074 && c <= 0x2079)) {
+    single = static_cast<char>('0' + (c - 0x2070));
+    return std::string_view(&single, 1);
+  }
+  if (c >= 0x2000 && c <= 0x200A) return " ";  // the typographic spaces
   switch (c) {
     case 0x0192:
       return "f";
@@ -92,6 +122,8 @@ std::string_view Ascii(std::uint32_t c, char& single) {
       return "EUR";
     case 0x2030:
       return "o/oo";
+    case 0x2103:
+      return "degC";
     case 0x2192:
       return "->";
     case 0x2190:
@@ -99,6 +131,10 @@ std::string_view Ascii(std::uint32_t c, char& single) {
     case 0x2194:
     case 0x21CC:
       return "<->";
+    case 0x2264:
+      return "<=";
+    case 0x2265:
+      return ">=";
     default:
       return "";
   }
@@ -150,21 +186,67 @@ bool WellFormedUtf8(std::string_view text) {
   return true;
 }
 
+// The code point in UTF-8, for a note of what a field held.
+void AppendUtf8(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// "µ as mu", once for each character, at most kMostAsciiNotes of them.
+void Note(std::uint32_t code, std::string_view ascii, std::string& notes) {
+  std::string note;
+  if (code == '\t') {
+    note = "tab";
+  } else if (code == '\n' || code == '\r') {
+    note = "line break";
+  } else {
+    AppendUtf8(code, note);
+  }
+  note += " as ";
+  note += ascii == " " ? std::string_view("blank") : ascii;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at <= notes.size();) {
+    std::size_t end = notes.find("; ", at);
+    if (end == std::string::npos) end = notes.size();
+    if (end > at) {
+      if (std::string_view(notes).substr(at, end - at) == note) return;
+      ++count;
+    }
+    at = end + 2;
+  }
+  if (count == kMostAsciiNotes) {
+    notes += "; ...";
+    return;
+  }
+  if (count > kMostAsciiNotes) return;
+  if (!notes.empty()) notes += "; ";
+  notes += note;
+}
+
 }  // namespace
 
-std::string_view AsciiView(std::string_view field, std::string& scratch, bool* changed) {
+std::string_view AsciiView(std::string_view field, std::string& scratch, AsciiChanges& changes,
+                           std::string* notes) {
   if (byte_scan::FindUnprintable(field.data(), field.size()) == field.size()) return field;
   scratch.clear();
-  AppendAscii(field, scratch);
-  *changed = true;
+  changes |= AppendAscii(field, scratch, notes);
   return scratch;
 }
 
-bool AppendAscii(std::string_view field, std::string& out) {
+AsciiChanges AppendAscii(std::string_view field, std::string& out, std::string* notes) {
   // Nearly every field is plain ASCII, found so sixteen bytes at a time.
   const std::size_t plain = byte_scan::FindUnprintable(field.data(), field.size());
   out.append(field.data(), plain);
-  if (plain == field.size()) return false;
+  AsciiChanges changes;
+  if (plain == field.size()) return changes;
   field.remove_prefix(plain);
   const bool utf8 = WellFormedUtf8(field);
   char single = 0;
@@ -178,10 +260,18 @@ bool AppendAscii(std::string_view field, std::string& out) {
         code = kWindows1252[code - 0x80];
       }
     }
-    out += Ascii(code, single);
     at += size;
+    const std::string_view ascii = Ascii(code, single);
+    out += ascii;
+    if (code >= 32 && code < 127) continue;
+    if (ascii.empty()) {
+      changes.dropped = true;
+    } else {
+      changes.transliterated = true;
+      if (notes) Note(code, ascii, *notes);
+    }
   }
-  return true;
+  return changes;
 }
 
 }  // namespace tsca

@@ -14,6 +14,7 @@
 #include "conversion/run_outputs.h"
 #include "conversion/substance_record.h"
 #include "conversion/text_file.h"
+#include "conversion/utf16_text.h"
 #include "conversion/zip_archive.h"
 
 namespace tsca {
@@ -104,6 +105,8 @@ class ListingSource {
 
   // Lines with any of the labels "RN:", "IN:" and "MF:".
   std::int64_t labelled() const { return lines_ - unlabelled_; }
+  // The line the last record is.
+  std::int64_t line() const { return lines_; }
 
  private:
   InputFile& listing_;
@@ -134,7 +137,7 @@ RunTally ConvertRecords(Source& source, Library& library, Sink& sink) {
         ++(record.kind == Kind::kUnregistered ? tally.unregistered : tally.malformed);
         reason = record.reason;
       }
-      sink.Add(tally.examined, reason, record);
+      sink.Add(source.line(), reason, record);
       continue;
     }
     switch (library.Write(record)) {
@@ -153,7 +156,7 @@ RunTally ConvertRecords(Source& source, Library& library, Sink& sink) {
         ++tally.no_formula;
         break;
     }
-    sink.Add(tally.examined,
+    sink.Add(source.line(),
              record.entry.result == ExportResult::NotExported ? kNoFormulaReason : nullptr, record);
   }
   tally.labelled = source.labelled();
@@ -218,6 +221,7 @@ std::string RunCountsJson(const RunResult& result) {
   member("inactive", t.inactive);
   member("uvcb", t.uvcb);
   member("formulas_unmatched", result.formulas_unmatched);
+  member("formulas_conflicting", result.formulas_conflicting);
   for (const ExportedLineReason& reason : kExportedLineReasons)
     member(reason.name, result.reasons.*reason.count);
   return json;
@@ -265,6 +269,8 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   const RegionalSettings& regional = StartupRegionalSettings();
   std::string member;
   std::unique_ptr<InputFile> listing = OpenListing(options.listing, &member);
+  // A table a spreadsheet saved as "Unicode Text" reads as any other.
+  ReadUtf16AsUtf8(*listing);
   // A table of the agency's is known by its header, whatever its name, and
   // one without the inventory's columns is refused before any output is
   // touched; so is a listing whose first read fails.
@@ -319,6 +325,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   if (formulas) {
     run.formulas_used = true;
     run.formulas_unmatched = formulas->Unmatched();
+    run.formulas_conflicting = formulas->Conflicting();
   }
 
   run.date = Today();

@@ -111,9 +111,11 @@ struct RunResult {
   // for a listing, or a table named otherwise.
   std::string edition;
   // Whether RunOptions::formulas was read (a listing has formulas of its
-  // own), and how many of its rows matched no substance.
+  // own), how many of its rows matched no substance, and for how many
+  // registry numbers its rows gave formulas that disagree.
   bool formulas_used = false;
   std::int64_t formulas_unmatched = 0;
+  std::int64_t formulas_conflicting = 0;
 };
 
 // The six summary lines, each ended by CR LF.

@@ -152,8 +152,9 @@ TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
   EXPECT_EQ(ReasonTalliesJson(without_report, false),
             "[[\"polymer\", 20], [\"unspecified\", 0], [\"no formula\", 0], "
             "[\"empty name\", 0], [\"empty registry number\", 0], [\"empty formula\", 0], "
-            "[\"bytes dropped\", 10], [\"$$ in a field\", 0], [\"formula cut\", 10], "
-            "[\"formula not understood\", 0], [\"registry number check digit\", 0]]");
+            "[\"bytes dropped\", 10], [\"written as ASCII\", 0], [\"$$ in a field\", 0], "
+            "[\"formula cut\", 10], [\"formulas disagree\", 0], [\"formula not understood\", 0], "
+            "[\"registry number check digit\", 0], [\"registry number rebuilt\", 0]]");
 }
 
 // Each reason on as many lines as its place in the table, so that two
@@ -201,11 +202,37 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
             "\"examined\": 55, \"not_exported_no_formula\": 0, "
             "\"not_exported_no_registry_number\": 0, \"not_exported_malformed\": 0, "
             "\"labelled\": 55, \"active\": 0, \"inactive\": 0, \"uvcb\": 0, "
-            "\"formulas_unmatched\": 0, "
+            "\"formulas_unmatched\": 0, \"formulas_conflicting\": 0, "
             "\"empty_name\": 1, \"empty_registry_number\": 2, \"empty_formula\": 3, "
-            "\"bytes_dropped\": 4, \"comment_mark\": 5, \"formula_cut\": 17, "
+            "\"bytes_dropped\": 4, \"written_as_ascii\": 0, \"comment_mark\": 5, "
+            "\"formula_cut\": 17, \"formulas_disagree\": 0, "
             "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "
-            "\"no_standard_atomic_weight\": 10, \"registry_number_check_digit\": 9");
+            "\"no_standard_atomic_weight\": 10, \"registry_number_check_digit\": 9, "
+            "\"registry_number_rebuilt\": 0");
+}
+
+// The reasons only a table gives, each on as many rows as its place here.
+TEST(ConversionRunTest, EachReasonOfATableIsCountedUnderItsOwnName) {
+  ScratchFolder folder;
+  std::string table = "CASRN,casregno,ChemName\n";
+  for (int i = 0; i < 1; ++i) table += "50-00-0,50000,\xc2\xb5-Oxo\n";        // written as ASCII
+  for (int i = 0; i < 2; ++i) table += "1975-09-02,75092,Dichloromethane\n";  // rebuilt
+  for (int i = 0; i < 3; ++i) table += "64-17-5,64175,Ethanol\n";             // formulas disagree
+  WriteFile(InventoryFileName, table);
+  WriteFile("formulas.csv", "CAS,MF\n64-17-5,C2H6O\n64-17-5,C2H5OH\n75-09-2,CH2Cl2\n");
+  RunOptions options;
+  options.count_reasons = true;
+  options.formulas = "formulas.csv";
+  RunResult result;
+  ASSERT_EQ(RunConversion(options, &result), RunOutcome::Finished);
+  EXPECT_EQ(result.reasons.written_as_ascii, 1);
+  EXPECT_EQ(result.reasons.registry_number_rebuilt, 2);
+  EXPECT_EQ(result.reasons.formulas_disagree, 3);
+  EXPECT_EQ(result.formulas_conflicting, 1);
+  const std::string json = RunCountsJson(result);
+  for (const char* member : {"\"written_as_ascii\": 1", "\"registry_number_rebuilt\": 2",
+                             "\"formulas_disagree\": 3", "\"formulas_conflicting\": 1"})
+    EXPECT_NE(json.find(member), std::string::npos) << member;
 }
 
 TEST(ConversionRunTest, LinesWithoutAnyLabelAreNoListing) {

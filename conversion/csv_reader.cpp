@@ -11,7 +11,33 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::vector<std::string> SplitCsvLine(std::string_view line) {
+std::string_view FirstLine(std::string_view data) {
+  if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    data.remove_prefix(kByteOrderMark.size());
+  const std::size_t end = data.find_first_of("\r\n");
+  return end == std::string_view::npos ? data : data.substr(0, end);
+}
+
+char FindSeparator(std::string_view line,
+                   const std::function<int(const std::vector<std::string>&)>& wanted) {
+  char best = ',';
+  int most = 0;
+  bool tie = false;
+  for (char separator : kTableSeparators) {
+    const std::vector<std::string> fields = SplitCsvLine(line, separator);
+    const int found = fields.size() < 2 ? 0 : wanted(fields);
+    if (found > most) {
+      best = separator;
+      most = found;
+      tie = false;
+    } else if (found == most && found > 0) {
+      tie = true;
+    }
+  }
+  return tie ? 0 : best;
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter) {
   std::vector<std::string> fields(1);
   bool quoted = false, opened = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -25,7 +51,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
       } else {
         quoted = false;
       }
-    } else if (c == ',') {
+    } else if (c == delimiter) {
       fields.emplace_back();
       opened = false;
     } else if (c == '"' && !opened) {
@@ -54,6 +80,15 @@ void CsvReader::Append(std::string_view bytes) {
   // Past the limit the field is dropped whole, its bytes only counted.
   too_long_ = true;
   text_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
+void CsvReader::CountQuotedLines(std::string_view bytes) {
+  if (bytes.empty()) return;
+  for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
+       at = bytes.find_first_of("\r\n", at + 1))
+    if (bytes[at] == '\r' || !(at == 0 ? quoted_carriage_return_ : bytes[at - 1] == '\r'))
+      ++next_line_;
+  quoted_carriage_return_ = bytes.back() == '\r';
 }
 
 void CsvReader::EndField() {
@@ -93,8 +128,12 @@ bool CsvReader::NextInBuffer() {
   fields_.clear();
   for (;;) {
     if (*p == '"') {
-      const auto* quote = static_cast<const char*>(std::memchr(p + 1, '"', end - p - 1));
-      if (!quote || quote + 1 == end || quote[1] == '"') return false;
+      // A line break inside the quotes is the other reader's, which counts
+      // the lines it spans.
+      const char* quote =
+          p + 1 +
+          byte_scan::FindAnyOf(p + 1, static_cast<std::size_t>(end - p - 1), '"', '\n', '\r', '"');
+      if (quote == end || *quote != '"' || quote + 1 == end || quote[1] == '"') return false;
       fields_.emplace_back(p + 1, quote - p - 1);
       p = quote + 1;
     } else {
@@ -122,6 +161,7 @@ bool CsvReader::NextInBuffer() {
   }
   file_.Consume(static_cast<std::size_t>(p - begin));
   too_long_ = unclosed_ = false;
+  record_line_ = next_line_++;
   return true;
 }
 
@@ -134,6 +174,8 @@ bool CsvReader::NextCopied() {
     too_long_ = unclosed_ = false;
     State state = State::kStart;
     bool any = false;  // a separator, a quote or a byte: no blank line
+    record_line_ = next_line_;
+    quoted_carriage_return_ = false;
     for (std::string_view data = file_.Available();; data = file_.Available()) {
       if (data.empty()) {
         if (!any) return false;
@@ -154,6 +196,7 @@ bool CsvReader::NextCopied() {
         if (state == State::kQuoted) {
           const std::size_t quote = data.find('"', i);
           const std::size_t end = quote == std::string_view::npos ? data.size() : quote;
+          CountQuotedLines(data.substr(i, end - i));
           Append(data.substr(i, end - i));
           i = end;
           if (quote != std::string_view::npos) {
@@ -164,6 +207,7 @@ bool CsvReader::NextCopied() {
         }
         const char c = data[i];
         if (state == State::kAfterQuote && c == '"') {
+          quoted_carriage_return_ = false;
           Append("\"");
           state = State::kQuoted;
           ++i;
@@ -179,6 +223,7 @@ bool CsvReader::NextCopied() {
         } else if (c == '\n' || c == '\r') {
           ended = true;
           skip_line_feed_ = c == '\r';
+          ++next_line_;
           ++i;
         } else {
           // A run of plain bytes up to the next separator or line end, in

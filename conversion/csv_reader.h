@@ -1,10 +1,14 @@
 // Records of a CSV file, as spreadsheets and the agency write them (RFC
-// 4180): fields separated by commas, a field in double quotes holding
-// commas, line breaks and doubled quotes, records ended by LF, CR LF or CR.
+// 4180): fields separated by commas (or by semicolons or tabs, as a
+// spreadsheet saves them again), a field in double quotes holding
+// separators, line breaks and doubled quotes, records ended by LF, CR LF or
+// CR.
 #ifndef TSCA_CONVERSION_CSV_READER_H_
 #define TSCA_CONVERSION_CSV_READER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +19,21 @@ namespace tsca {
 
 // The fields of one line that holds a whole record (a header), or nothing
 // when a quoted field does not end on it.
-std::vector<std::string> SplitCsvLine(std::string_view line);
+std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter = ',');
+
+// The first line of `data`, a UTF-8 byte-order mark left off.
+std::string_view FirstLine(std::string_view data);
+
+// The separators a table is read with: the comma, the semicolon of the
+// locales whose decimal mark is a comma, and the tab.
+inline constexpr char kTableSeparators[] = {',', ';', '\t'};
+
+// The separator that splits the header `line` into the fields among which
+// `wanted` counts the most of the columns a reader looks for; the comma
+// where none finds any. Zero where two separators find as many and more
+// than none: the header is ambiguous.
+char FindSeparator(std::string_view line,
+                   const std::function<int(const std::vector<std::string>&)>& wanted);
 
 class CsvReader {
  public:
@@ -33,6 +51,9 @@ class CsvReader {
   bool Next();
 
   std::size_t size() const { return fields_.size(); }
+  // The line of the file that the record starts on, 1-based, counting LF,
+  // CR LF and CR alike, blank lines and line breaks inside quotes too.
+  std::int64_t line() const { return record_line_; }
   // Field `i` of the record, valid until the next call of Next; an empty
   // view for one past kMostFieldBytes.
   std::string_view field(std::size_t i) const { return fields_[i]; }
@@ -60,6 +81,12 @@ class CsvReader {
   bool too_long_ = false;
   bool unclosed_ = false;
   bool skip_line_feed_ = false;
+  // The line the next unread byte is on; whether the last byte of a quoted
+  // field was a CR, whose LF is then no line of its own.
+  std::int64_t next_line_ = 1;
+  std::int64_t record_line_ = 0;
+  bool quoted_carriage_return_ = false;
+  void CountQuotedLines(std::string_view bytes);
 };
 
 }  // namespace tsca

@@ -7,7 +7,9 @@
 #include "conversion/csv_reader.h"
 #include "conversion/io_failure.h"
 #include "conversion/library_entry.h"
+#include "conversion/line_reader.h"
 #include "conversion/text_file.h"
+#include "conversion/utf16_text.h"
 
 namespace tsca {
 namespace {
@@ -27,12 +29,35 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::optional<std::size_t> Column(const CsvReader& header,
+template <class Header>
+std::optional<std::size_t> Column(const Header& header, std::size_t size,
                                   const std::vector<std::string_view>& names) {
   for (std::string_view name : names)
-    for (std::size_t i = 0; i < header.size(); ++i)
-      if (SameName(Trim(header.field(i)), name)) return i;
+    for (std::size_t i = 0; i < size; ++i)
+      if (SameName(Trim(header(i)), name)) return i;
   return std::nullopt;
+}
+
+std::optional<std::size_t> Column(const CsvReader& header,
+                                  const std::vector<std::string_view>& names) {
+  return Column([&header](std::size_t i) { return header.field(i); }, header.size(), names);
+}
+
+int FormulaTableColumns(const std::vector<std::string>& fields) {
+  auto field = [&fields](std::size_t i) { return std::string_view(fields[i]); };
+  return Column(field, fields.size(), FormulaTable::RegistryNumberColumns()).has_value() +
+         Column(field, fields.size(), FormulaTable::FormulaColumns()).has_value();
+}
+
+// Whether two formulas are one, blanks aside.
+bool SameFormula(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && a[i] == ' ') ++i;
+    while (j < b.size() && b[j] == ' ') ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
 }
 
 }  // namespace
@@ -60,9 +85,62 @@ std::vector<std::string_view> FormulaTable::FormulaColumns() {
 
 FormulaTable::FormulaTable(const std::string& path) {
   InputFile file(path, kBufferSize);
+  ReadUtf16AsUtf8(file);
   const std::string_view start = file.Available();
-  const std::string_view first_line = start.substr(0, start.find('\n'));
-  CsvReader csv(file, first_line.find('\t') != std::string_view::npos ? '\t' : ',');
+  bool table = false;
+  for (char separator : kTableSeparators)
+    table = table || FormulaTableColumns(SplitCsvLine(FirstLine(start), separator)) > 0;
+  if (!table && HoldsAListingLabel(start)) {
+    ReadListing(file);
+  } else {
+    ReadTable(file, path);
+  }
+  file.Close();
+  // Sorted by number, the first row of a number first.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Rows of one number that give two formulas: neither is taken.
+  for (auto first = entries_.begin(); first != entries_.end();) {
+    auto last = first + 1;
+    bool conflict = false;
+    for (; last != entries_.end() && last->key == first->key; ++last)
+      conflict = conflict || !SameFormula(FormulaOf(*first), FormulaOf(*last));
+    if (conflict) {
+      ++conflicting_;
+      for (auto same = first; same != last; ++same) same->conflict = true;
+    }
+    first = last;
+  }
+  entries_.shrink_to_fit();
+  formulas_.shrink_to_fit();
+}
+
+void FormulaTable::Add(std::string_view registry_number, std::string_view formula) {
+  const std::uint64_t key = RegistryNumberKey(registry_number);
+  const std::string_view listed = Trim(formula);
+  if (key == 0 || listed.empty() || listed.size() > kLongestFormula) return;
+  ascii_.clear();
+  notes_.clear();
+  const AsciiChanges changes = AppendAscii(listed, ascii_, &notes_);
+  entries_.push_back({key, static_cast<std::uint32_t>(formulas_.size()),
+                      static_cast<std::uint16_t>(ascii_.size()), changes.dropped,
+                      changes.transliterated, false, false});
+  formulas_ += ascii_;
+  // What a rule wrote otherwise, after the formula, for the report: rare.
+  if (changes.transliterated) {
+    formulas_ += '\0';
+    formulas_ += notes_;
+    formulas_ += '\0';
+  }
+}
+
+void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
+  const char separator = FindSeparator(FirstLine(file.Available()), FormulaTableColumns);
+  if (separator == 0)
+    throw IoFailure(path +
+                    ": is a table whose header reads as a table of formulas split by more than"
+                    " one separator (comma, semicolon, tab): save it again with one");
+  CsvReader csv(file, separator);
   const bool has_header = csv.Next();
   const std::optional<std::size_t> registry_number =
       has_header ? Column(csv, RegistryNumberColumns()) : std::nullopt;
@@ -73,36 +151,50 @@ FormulaTable::FormulaTable(const std::string& path) {
                     ": is no table of formulas: it needs a column of registry numbers (CASRN,"
                     " CAS, CAS_RN, CAS Number, ...) and one of formulas (MOLECULAR_FORMULA,"
                     " Formula, MF, ...)");
-  std::string ascii;
-  while (csv.Next()) {
-    if (*registry_number >= csv.size() || *formula >= csv.size()) continue;
-    const std::uint64_t key = RegistryNumberKey(csv.field(*registry_number));
-    const std::string_view listed = Trim(csv.field(*formula));
-    if (key == 0 || listed.empty() || listed.size() > kLongestFormula) continue;
-    ascii.clear();
-    const bool lost = AppendAscii(listed, ascii);
-    entries_.push_back({key, static_cast<std::uint32_t>(formulas_.size()),
-                        static_cast<std::uint16_t>(ascii.size()), lost, false});
-    formulas_ += ascii;
-  }
-  file.Close();
-  // Sorted by number, the first row of a number first.
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  entries_.shrink_to_fit();
-  formulas_.shrink_to_fit();
+  while (csv.Next())
+    if (*registry_number < csv.size() && *formula < csv.size())
+      Add(csv.field(*registry_number), csv.field(*formula));
 }
 
-std::string_view FormulaTable::Find(std::string_view registry_number, bool* lost_bytes) {
+// An old labelled listing: each line's RN: and MF: fields, cut as the
+// listing's library cuts them.
+void FormulaTable::ReadListing(InputFile& file) {
+  std::string scratch;
+  while (InventoryHasMoreData(file)) {
+    const std::string_view line = ReadInventoryLine(file, scratch);
+    const LineLabels labels = ScanLabels(line);
+    Add(Substring(line, labels.rn + 4, labels.in - labels.rn - 4),
+        Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
+  }
+}
+
+std::string_view FormulaTable::Find(std::string_view registry_number, AsciiChanges* changes,
+                                    std::string_view* notes, std::string_view* disagree) {
   const std::uint64_t key = RegistryNumberKey(registry_number);
   if (key == 0) return {};
   const auto found = std::lower_bound(entries_.begin(), entries_.end(), key,
                                       [](const Entry& e, std::uint64_t k) { return e.key < k; });
   if (found == entries_.end() || found->key != key) return {};
   // Every row of that number counts as matched.
-  for (auto same = found; same != entries_.end() && same->key == key; ++same) same->matched = true;
-  *lost_bytes = found->lost_bytes;
-  return std::string_view(formulas_).substr(found->offset, found->size);
+  auto same = found;
+  for (; same != entries_.end() && same->key == key; ++same) same->matched = true;
+  if (found->conflict) {
+    const auto other = std::find_if(found + 1, same, [&](const Entry& e) {
+      return !SameFormula(FormulaOf(*found), FormulaOf(e));
+    });
+    disagree_.assign(FormulaOf(*found));
+    disagree_ += " / ";
+    disagree_ += FormulaOf(*other);
+    *disagree = disagree_;
+    return {};
+  }
+  changes->dropped = found->dropped;
+  changes->transliterated = found->transliterated;
+  if (found->transliterated) {
+    const std::size_t start = found->offset + found->size + 1;
+    *notes = std::string_view(formulas_).substr(start, formulas_.find('\0', start) - start);
+  }
+  return FormulaOf(*found);
 }
 
 std::int64_t FormulaTable::Unmatched() const {

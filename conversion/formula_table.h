@@ -1,7 +1,8 @@
 // Molecular formulas from a table the user has, for the agency's inventory
-// table, which gives none: a CSV or tab-separated file keyed by registry
-// number, as chemistry databases export them (the CompTox dashboard's
-// CASRN and MOLECULAR_FORMULA, PubChem's CAS and MF).
+// table, which gives none: a CSV, semicolon- or tab-separated file keyed by
+// registry number, as chemistry databases export them (the CompTox
+// dashboard's CASRN and MOLECULAR_FORMULA, PubChem's CAS and MF), or an old
+// labelled listing, whose RN: and MF: fields give them.
 #ifndef TSCA_CONVERSION_FORMULA_TABLE_H_
 #define TSCA_CONVERSION_FORMULA_TABLE_H_
 
@@ -10,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/ascii_text.h"
+
 namespace tsca {
+
+class InputFile;
 
 // The registry number's digits without leading zeros, as a number: "50-00-0",
 // "50000" and "0000050-00-0" are one; 0 for text that is no such number.
@@ -25,31 +30,53 @@ class FormulaTable {
   static std::vector<std::string_view> RegistryNumberColumns();
   static std::vector<std::string_view> FormulaColumns();
 
-  // Reads the table at `path`: tab-separated where its header holds a tab,
-  // CSV otherwise; rows without a registry number or a formula are passed
-  // over, and of two rows for one number the first counts. Each entry takes
-  // 16 bytes and its formula's. Throws IoFailure, also for a table without
-  // both columns, naming them.
+  // Reads the table at `path`, in UTF-8, Windows-1252 or UTF-16, its
+  // separator found from its header (FindSeparator), or the labelled
+  // listing there, read by the listing's own rules; rows without a
+  // registry number or a formula are passed over, and rows of one number
+  // whose formulas are the same, blanks aside, are one. Each entry takes 16
+  // bytes and its formula's. Throws IoFailure, also for a table without
+  // both columns, naming them, or whose header reads so by two separators.
   explicit FormulaTable(const std::string& path);
 
-  // The formula listed for `registry_number`, in ASCII, or nothing; a
-  // formula that had to be written otherwise (`*lost_bytes`) has lost what
-  // the masses need. Marks the entry as matched.
-  std::string_view Find(std::string_view registry_number, bool* lost_bytes);
+  // The formula listed for `registry_number`, in ASCII, or nothing; what
+  // writing it in ASCII changed goes to `*changes`, and what a rule wrote
+  // otherwise to `*notes` (AppendAscii): a formula that lost a byte has lost
+  // what the masses need. Where rows of the number disagree, nothing,
+  // and `*disagree` names two of their formulas ("A / B"), valid until the
+  // next call. Marks the entry as matched.
+  std::string_view Find(std::string_view registry_number, AsciiChanges* changes,
+                        std::string_view* notes, std::string_view* disagree);
 
   // Entries no substance of the inventory matched.
   std::int64_t Unmatched() const;
+
+  // Registry numbers whose rows give formulas that disagree.
+  std::int64_t Conflicting() const { return conflicting_; }
 
  private:
   struct Entry {
     std::uint64_t key;
     std::uint32_t offset;
     std::uint16_t size;
-    bool lost_bytes;
-    bool matched;
+    bool dropped : 1;
+    bool transliterated : 1;
+    bool matched : 1;
+    bool conflict : 1;
   };
+  void Add(std::string_view registry_number, std::string_view formula);
+  void ReadTable(InputFile& file, const std::string& path);
+  void ReadListing(InputFile& file);
+  std::string_view FormulaOf(const Entry& entry) const {
+    return std::string_view(formulas_).substr(entry.offset, entry.size);
+  }
+
   std::vector<Entry> entries_;
   std::string formulas_;
+  std::string ascii_;
+  std::string notes_;
+  std::string disagree_;
+  std::int64_t conflicting_ = 0;
 };
 
 }  // namespace tsca

@@ -11,16 +11,8 @@
 namespace tsca {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kRegistryNumberColumn = "CASRN";
 constexpr std::string_view kNameColumn = "ChemName";
-
-std::string_view FirstLine(std::string_view data) {
-  if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    data.remove_prefix(kByteOrderMark.size());
-  const std::size_t end = data.find_first_of("\r\n");
-  return end == std::string_view::npos ? data : data.substr(0, end);
-}
 
 std::optional<std::size_t> Column(const std::vector<std::string>& header, std::string_view name) {
   for (std::size_t i = 0; i < header.size(); ++i)
@@ -39,22 +31,72 @@ bool ColumnName(std::string_view field) {
   return true;
 }
 
+int InventoryColumns(const std::vector<std::string>& fields) {
+  return Column(fields, kRegistryNumberColumn).has_value() +
+         Column(fields, kNameColumn).has_value();
+}
+
+char HeaderSeparator(InputFile& file, std::string_view name) {
+  const char separator = FindSeparator(FirstLine(file.Available()), InventoryColumns);
+  if (separator == 0)
+    throw IoFailure(std::string(name) +
+                    ": is a table whose header reads as the inventory's columns split by more"
+                    " than one separator (comma, semicolon, tab): save it again with one");
+  return separator;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
 }  // namespace
+
+bool IsRegistryNumber(std::string_view text) {
+  const std::size_t size = text.size();
+  return size >= 7 && size <= 12 && text[size - 2] == '-' && text[size - 5] == '-' &&
+         AllDigits(text.substr(0, size - 5)) && AllDigits(text.substr(size - 4, 2)) &&
+         AllDigits(text.substr(size - 1));
+}
+
+bool RegistryNumberFromDigits(std::string_view digits, std::string& out) {
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() < 5 || digits.size() > 10 || !AllDigits(digits)) return false;
+  int sum = 0;
+  for (std::size_t i = 0; i + 1 < digits.size(); ++i)
+    sum += static_cast<int>(digits.size() - 1 - i) * (digits[i] - '0');
+  if (sum % 10 != digits.back() - '0') return false;
+  out.assign(digits.substr(0, digits.size() - 3));
+  out += '-';
+  out += digits.substr(digits.size() - 3, 2);
+  out += '-';
+  out += digits.back();
+  return true;
+}
 
 bool StartsAnInventoryTable(InputFile& file) {
   const std::string_view line = FirstLine(file.Available());
   if (HoldsAListingLabel(line)) return false;
-  const std::vector<std::string> fields = SplitCsvLine(line);
-  if (fields.size() < 2) return false;
-  if (Column(fields, kRegistryNumberColumn) || Column(fields, kNameColumn)) return true;
+  const char separator = FindSeparator(line, InventoryColumns);
+  // A header ambiguous between two separators is the table's to refuse.
+  if (separator == 0) return true;
+  const std::vector<std::string> fields = SplitCsvLine(line, separator);
+  if (fields.size() >= 2 && InventoryColumns(fields) > 0) return true;
   // A header of other columns is a table too, to be refused by name rather
   // than converted into an empty library.
-  for (const std::string& field : fields)
-    if (!ColumnName(field)) return false;
-  return true;
+  for (char other : kTableSeparators) {
+    const std::vector<std::string> others = SplitCsvLine(line, other);
+    if (others.size() < 2) continue;
+    bool names = true;
+    for (const std::string& field : others) names = names && ColumnName(field);
+    if (names) return true;
+  }
+  return false;
 }
 
-InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(file) {
+InventoryTable::InventoryTable(InputFile& file, std::string_view name)
+    : csv_(file, HeaderSeparator(file, name)) {
   std::vector<std::string> header;
   if (csv_.Next())
     for (std::size_t i = 0; i < csv_.size(); ++i) header.emplace_back(csv_.field(i));
@@ -81,19 +123,30 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name) : csv_(fi
   flag_ = Column(header, "FLAG").value_or(kAbsent);
   uvcb_ = Column(header, "UVCB").value_or(kAbsent);
   definition_ = Column(header, "DEF").value_or(kAbsent);
+  digits_ = Column(header, "casregno").value_or(kAbsent);
+  uid_ = Column(header, "UID").value_or(kAbsent);
+  expiry_ = Column(header, "EXP").value_or(kAbsent);
 }
 
 // The formula the user's table gives, sorted as a listing's line would be:
 // a polymer ("(" first), "Unspecified", or a formula cut at its first ".".
 void InventoryTable::Join(SubstanceRecord& record) {
-  bool lost = false;
-  const std::string_view formula = Trim(formulas_->Find(record.entry.registry_number, &lost));
+  AsciiChanges changes;
+  std::string_view notes;
+  const std::string_view formula = Trim(
+      formulas_->Find(record.entry.registry_number, &changes, &notes, &record.formulas_disagree));
   if (formula.empty()) return;
+  if (!notes.empty()) {
+    notes_ += notes_.empty() ? "" : "; ";
+    notes_ += notes;
+    record.ascii_notes = notes_;
+  }
   using Kind = SubstanceRecord::Kind;
   record.formula_known = true;
   record.listed = formula;
-  record.formula_lost_bytes = lost;
-  record.bytes_dropped = record.bytes_dropped || lost;
+  record.formula_lost_bytes = changes.dropped;
+  record.bytes_dropped = record.bytes_dropped || changes.dropped;
+  record.written_as_ascii = record.written_as_ascii || changes.transliterated;
   if (formula.front() == '(') {
     record.kind = Kind::kPolymer;
   } else if (formula.find("Unspecified") != std::string_view::npos) {
@@ -111,11 +164,22 @@ std::string InventoryEdition(std::string_view file_name) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   std::string name;
   for (char c : file_name) name += upper(c);
-  // TSCAINV_MMYYYY.CSV
-  if (name.size() != 18 || name.compare(0, 8, "TSCAINV_") != 0 || name.compare(14, 4, ".CSV") != 0)
+  // TSCAINV_MMYYYY.CSV, or a copy's name: TSCAINV_MMYYYY then " (N)",
+  // "(N)", " - COPY" or " - COPY (N)", then .CSV.
+  if (name.size() < 18 || name.compare(0, 8, "TSCAINV_") != 0 ||
+      name.compare(name.size() - 4, 4, ".CSV") != 0)
     return {};
   for (std::size_t i = 8; i < 14; ++i)
     if (name[i] < '0' || name[i] > '9') return {};
+  std::string_view copy = std::string_view(name).substr(14, name.size() - 18);
+  if (copy.substr(0, 7) == " - COPY") copy.remove_prefix(7);
+  if (copy.substr(0, 1) == " ") copy.remove_prefix(1);
+  if (!copy.empty() && !(copy.size() >= 3 && copy.front() == '(' && copy.back() == ')' &&
+                         AllDigits(copy.substr(1, copy.size() - 2))))
+    return {};
+  // " (1)" alone, or " - COPY" with or without its number; never a blank
+  // alone.
+  if (copy.empty() && name.size() != 18 && name.compare(14, 7, " - COPY") != 0) return {};
   const int month = (name[8] - '0') * 10 + (name[9] - '0');
   if (month < 1 || month > 12) return {};
   return name.substr(8, 2) + "/" + name.substr(10, 4);
@@ -128,45 +192,73 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   using Kind = SubstanceRecord::Kind;
   record = SubstanceRecord{};
   record.formula_known = false;
-  bool changed = false;
+  AsciiChanges written;
+  std::string* notes = nullptr;
+  if constexpr (kFull) {
+    notes_.clear();
+    notes = &notes_;
+  }
   if (registry_number_ < csv_.size())
     record.entry.registry_number =
-        AsciiView(csv_.field(registry_number_), registry_number_text_, &changed);
-  if (name_ < csv_.size()) record.entry.name = AsciiView(csv_.field(name_), name_text_, &changed);
+        AsciiView(csv_.field(registry_number_), registry_number_text_, written, notes);
+  if (name_ < csv_.size())
+    record.entry.name = AsciiView(csv_.field(name_), name_text_, written, notes);
   // What the inventory says, where the row has it, for the report and the
   // standard library alone.
   if constexpr (kFull) {
+    AsciiChanges says;
+    says_notes_.clear();
     for (auto [column, text, view] :
          {std::tuple{id_, &id_text_, &record.id},
           std::tuple{activity_, &activity_text_, &record.activity},
           std::tuple{flag_, &flag_text_, &record.flag},
           std::tuple{uvcb_, &uvcb_text_, static_cast<std::string_view*>(nullptr)},
-          std::tuple{definition_, &definition_text_, &record.definition}}) {
+          std::tuple{definition_, &definition_text_, &record.definition},
+          std::tuple{uid_, &uid_text_, &record.uid},
+          std::tuple{expiry_, &expiry_text_, &record.expiry}}) {
       std::string_view value;
-      if (column < csv_.size()) value = Trim(AsciiView(Trim(csv_.field(column)), *text, &changed));
+      if (column < csv_.size())
+        value = Trim(AsciiView(Trim(csv_.field(column)), *text, says, &says_notes_));
       if (view) *view = value;
       if (!view) record.uvcb = value == "UVCB";
     }
+    record.ascii_notes = notes_;
+    record.says_ascii_notes = says_notes_;
+    record.says_dropped = says.dropped;
+    record.says_as_ascii = says.transliterated;
   }
-  record.bytes_dropped = changed;
+  record.bytes_dropped = written.dropped;
+  record.written_as_ascii = written.transliterated;
   record.entry.result = ExportResult::Exported;
+  const std::string_view registry_number = Trim(record.entry.registry_number);
   if (csv_.unclosed()) {
     record.kind = Kind::kMalformed;
     record.reason = kUnclosedQuoteReason;
   } else if (csv_.too_long()) {
     record.kind = Kind::kMalformed;
     record.reason = kFieldTooLongReason;
+  } else if (registry_number == kRegistryNumberColumn) {
+    record.kind = Kind::kMalformed;
+    record.reason = kHeaderRepeatedReason;
   } else if (csv_.size() < columns_) {
     record.kind = Kind::kMalformed;
     record.reason = kTooFewFieldsReason;
   } else if (csv_.size() > columns_) {
     record.kind = Kind::kMalformed;
     record.reason = kTooManyFieldsReason;
-  } else if (Trim(record.entry.registry_number).empty()) {
+  } else if (!IsRegistryNumber(registry_number) &&
+             !(digits_ != kAbsent &&
+               RegistryNumberFromDigits(Trim(csv_.field(digits_)), rebuilt_text_))) {
     record.kind = Kind::kUnregistered;
-    record.reason = kNoRegistryNumberReason;
-  } else if (formulas_) {
-    Join(record);
+    record.reason =
+        registry_number.empty() ? kNoRegistryNumberReason : kRegistryNumberNotValidReason;
+  } else {
+    if (!IsRegistryNumber(registry_number)) {
+      // A spreadsheet's date, or the like, in place of the number.
+      record.registry_number_held = registry_number;
+      record.entry.registry_number = rebuilt_text_;
+    }
+    if (formulas_) Join(record);
   }
   return true;
 }

@@ -199,6 +199,8 @@ ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
   if (!record.flag.empty()) WriteRecord("##$TSCA FLAG=", record.flag);
   if (record.uvcb) library_.Write("##$TSCA UVCB=Y\r\n");
   if (!record.definition.empty()) WriteRecord("##$TSCA DEF=", record.definition);
+  if (!record.uid.empty()) WriteRecord("##$TSCA UID=", record.uid);
+  if (!record.expiry.empty()) WriteRecord("##$TSCA EXP=", record.expiry);
   library_.Write(kBlockTail);
   return entry.result;
 }

@@ -48,18 +48,31 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Substa
   if (not_exported) {
     reasons = not_exported;
   } else {
-    auto add = [&reasons, this](const ExportedLineReason& reason) {
+    auto add = [&reasons, this](const ExportedLineReason& reason, std::string_view detail = {}) {
       if (!reasons.empty()) reasons += ',';
       reasons += reason.words;
+      if (!detail.empty()) {
+        reasons += " (";
+        reasons += detail;
+        reasons += ')';
+      }
       ++(counts_.*reason.count);
     };
     if (Trim(entry.name).empty()) add(kEmptyName);
     if (Trim(entry.registry_number).empty()) add(kEmptyRegistryNumber);
     // The inventory's table gives no formula: none is missing there.
     if (record.formula_known && Trim(entry.formula).empty()) add(kEmptyFormula);
-    if (record.bytes_dropped) add(kBytesDropped);
+    // What the inventory says is looked at only where the library writes it.
+    if (record.bytes_dropped || (masses_ && record.says_dropped)) add(kBytesDropped);
+    if (record.written_as_ascii || (masses_ && record.says_as_ascii)) {
+      std::string notes(record.written_as_ascii ? record.ascii_notes : std::string_view());
+      if (masses_ && record.says_as_ascii && !record.says_ascii_notes.empty())
+        notes += (notes.empty() ? "" : "; ") + std::string(record.says_ascii_notes);
+      add(kWrittenAsAscii, notes);
+    }
     if (HoldsCommentMark(entry)) add(kCommentMark);
     if (entry.result == ExportResult::ExportedComplex) add(kFormulaCut);
+    if (!record.formulas_disagree.empty()) add(kFormulasDisagree, record.formulas_disagree);
     if (record.formula_known) {
       const FormulaReading formula = ReadFormula(listed);
       if (!formula.understood || record.formula_lost_bytes) {
@@ -71,6 +84,8 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Substa
       }
     }
     if (WrongCheckDigit(entry.registry_number)) add(kRegistryNumberCheckDigit);
+    if (!record.registry_number_held.empty())
+      add(kRegistryNumberRebuilt, "CASRN held " + std::string(record.registry_number_held));
     if (reasons.empty()) return;
   }
   if (!file_ && rows_to_keep_ == 0) return;

@@ -2,13 +2,15 @@
 // and one row for every line that was not exported (reason "polymer",
 // "unspecified" or "no formula") and for every exported line a curator
 // should look at again ("empty name", "empty registry number", "empty
-// formula", "bytes dropped", "$$ in a field", "formula cut", "formula not
-// understood", "no molecular weight", "no standard atomic weight",
-// "registry number check digit", joined
-// by commas): the line's number, the reasons, its registry number and name
-// trimmed, as the JCAMP-DX library writes them, and its formula as listed,
-// trimmed. The header names hold no blanks, and no field can hold a tab or a
-// line end (the line reader keeps none), so the file needs no quoting.
+// formula", "bytes dropped", "written as ASCII", "$$ in a field", "formula
+// cut", "formulas disagree", "formula not understood", "no molecular
+// weight", "no standard atomic weight", "registry number check digit",
+// "registry number rebuilt", joined by commas, some with what they found in
+// parentheses): the number of the line the record starts on, the reasons,
+// its registry number and name trimmed, as the JCAMP-DX library writes
+// them, and its formula as listed, trimmed. The header names hold no
+// blanks, and no field can hold a tab or a line end (the readers keep
+// none), so the file needs no quoting.
 #ifndef TSCA_CONVERSION_LINE_REPORT_H_
 #define TSCA_CONVERSION_LINE_REPORT_H_
 
@@ -28,8 +30,10 @@ struct ReasonCounts {
   std::int64_t empty_registry_number = 0;
   std::int64_t empty_formula = 0;
   std::int64_t bytes_dropped = 0;
+  std::int64_t written_as_ascii = 0;
   std::int64_t comment_mark = 0;  // "$$ in a field"
   std::int64_t formula_cut = 0;
+  std::int64_t formulas_disagree = 0;
   // The first part of the formula, which ##MOLFORM holds, is not one
   // (conversion/formula.h), or the formula lost a byte: no masses.
   std::int64_t formula_not_understood = 0;
@@ -41,6 +45,7 @@ struct ReasonCounts {
   // gives no standard atomic weight (Tc, Po, Pu): no masses.
   std::int64_t no_standard_atomic_weight = 0;
   std::int64_t registry_number_check_digit = 0;
+  std::int64_t registry_number_rebuilt = 0;
 };
 
 // The reasons of lines not exported, as the report writes them.
@@ -66,6 +71,12 @@ inline constexpr ExportedLineReason kEmptyFormula{"empty formula", "empty_formul
                                                   &ReasonCounts::empty_formula};
 inline constexpr ExportedLineReason kBytesDropped{"bytes dropped", "bytes_dropped",
                                                   &ReasonCounts::bytes_dropped};
+inline constexpr ExportedLineReason kWrittenAsAscii{"written as ASCII", "written_as_ascii",
+                                                    &ReasonCounts::written_as_ascii};
+inline constexpr ExportedLineReason kFormulasDisagree{"formulas disagree", "formulas_disagree",
+                                                      &ReasonCounts::formulas_disagree};
+inline constexpr ExportedLineReason kRegistryNumberRebuilt{
+    "registry number rebuilt", "registry_number_rebuilt", &ReasonCounts::registry_number_rebuilt};
 inline constexpr ExportedLineReason kCommentMark{"$$ in a field", "comment_mark",
                                                  &ReasonCounts::comment_mark};
 inline constexpr ExportedLineReason kFormulaCut{"formula cut", "formula_cut",
@@ -87,12 +98,15 @@ inline constexpr ExportedLineReason kExportedLineReasons[] = {
     kEmptyRegistryNumber,
     kEmptyFormula,
     kBytesDropped,
+    kWrittenAsAscii,
     kCommentMark,
     kFormulaCut,
+    kFormulasDisagree,
     kFormulaNotUnderstood,
     kNoMolecularWeight,
     kNoStandardAtomicWeight,
     kRegistryNumberCheckDigit,
+    kRegistryNumberRebuilt,
 };
 
 // Whether `registry_number`, trimmed, has the form of a CAS number
@@ -108,11 +122,12 @@ class LineReport {
 
   // Writes the header row to `file`, when given (null: the reasons are only
   // counted). `masses` says whether the library writes masses, which only
-  // then can be missing. The first `kept_rows` rows are also appended to
+  // then can be missing, and what the inventory says, whose bytes only then
+  // are looked at. The first `kept_rows` rows are also appended to
   // `kept`, without the header, file or not. Throws IoFailure.
   LineReport(OutputFile* file, bool masses, std::size_t kept_rows = 0, std::string* kept = nullptr);
 
-  // Line or row `number` (1-based), `record`: `not_exported` is the reason
+  // The record that starts on line `number` (1-based): `not_exported` is the reason
   // it was not exported, or null for an exported one, which gets a row only
   // when there is something to look at. Throws IoFailure.
   void Add(std::int64_t number, const char* not_exported, const SubstanceRecord& record);

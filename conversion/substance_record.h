@@ -31,19 +31,38 @@ struct SubstanceRecord {
   // Filled only where the pass asks for them (a report, or jcamp).
   std::string_view listed;
   std::string_view synonym;
-  // Whether bytes outside 32 to 126 were dropped or written otherwise, and
+  // Whether bytes outside 32 to 126 were dropped from the fields every
+  // library writes (the registry number, the name, a joined formula), and
   // whether one was inside the listed formula, which then is not what the
   // listing held.
   bool bytes_dropped = false;
   bool formula_lost_bytes = false;
+  // Whether those fields had characters written otherwise in ASCII ("µ" as
+  // "mu"), and which ("µ as mu; ° as deg"); the same for what the inventory
+  // says, which only the standard library writes. Notes are filled only
+  // where the pass asks for the record whole.
+  bool written_as_ascii = false;
+  std::string_view ascii_notes;
+  bool says_dropped = false;
+  bool says_as_ascii = false;
+  std::string_view says_ascii_notes;
+  // What the table's CASRN held where the registry number was rebuilt from
+  // its casregno (a date a spreadsheet made of it); empty otherwise.
+  std::string_view registry_number_held;
+  // The formulas two rows of the user's formula table give this registry
+  // number, "A / B", where they disagree; no formula is joined then.
+  std::string_view formulas_disagree;
   // What the inventory says of the substance, trimmed, in ASCII: its
-  // table's ID, ACTIVITY ("ACTIVE", "INACTIVE"), FLAG and DEF (the
-  // definition of a UVCB substance); empty where it says nothing. Whether it
+  // table's ID, ACTIVITY ("ACTIVE", "INACTIVE"), FLAG, DEF (the
+  // definition of a UVCB substance), UID (a confidential identity's
+  // identifier) and EXP (its claim's expiry); empty where it says nothing. Whether it
   // is a UVCB substance: the table's UVCB column, a listing's "UV: Y".
   std::string_view id;
   std::string_view activity;
   std::string_view flag;
   std::string_view definition;
+  std::string_view uid;
+  std::string_view expiry;
   bool uvcb = false;
 };
 

@@ -1,5 +1,6 @@
 #include "conversion/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +23,44 @@ FileInfo QueryInfo(NativeFile file, const std::string& name) {
   Check(QueryFile(file, &info), name);
   return info;
 }
+
+// What an InputFile had still to give: its buffered bytes, then its
+// source's or its file's.
+class RestOfInput : public ByteSource {
+ public:
+  RestOfInput(std::string buffered, bool at_end, std::unique_ptr<ByteSource> source,
+              NativeFile file, const std::string& name)
+      : buffered_(std::move(buffered)),
+        at_end_(at_end),
+        source_(std::move(source)),
+        file_(file),
+        name_(name) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (next_ < buffered_.size()) {
+      const std::size_t part = std::min(size, buffered_.size() - next_);
+      std::memcpy(buffer, buffered_.data() + next_, part);
+      next_ += part;
+      return part;
+    }
+    if (at_end_) return 0;
+    std::size_t got = 0;
+    if (source_)
+      got = source_->Read(buffer, size);
+    else
+      Check(ReadSome(file_, buffer, size, &got), name_);
+    at_end_ = got == 0;
+    return got;
+  }
+
+ private:
+  std::string buffered_;
+  std::size_t next_ = 0;
+  bool at_end_;
+  std::unique_ptr<ByteSource> source_;
+  NativeFile file_;
+  const std::string& name_;
+};
 
 }  // namespace
 
@@ -66,6 +105,13 @@ void InputFile::ReadFrom(std::unique_ptr<ByteSource> source) {
   source_ = std::move(source);
   next_ = end_ = buffer_.get();
   at_end_ = false;
+}
+
+void InputFile::Transcode(
+    const std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)>& wrap) {
+  auto rest = std::make_unique<RestOfInput>(std::string(next_, end_), at_end_, std::move(source_),
+                                            file_, name_);
+  ReadFrom(wrap(std::move(rest)));
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {

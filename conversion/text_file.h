@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ class InputFile {
   // From now on Available gives the bytes of `source`, which reads the file
   // by ReadAt; what the buffer held is dropped.
   void ReadFrom(std::unique_ptr<ByteSource> source);
+
+  // From now on Available gives what `wrap` makes of the bytes this file
+  // would have given from here on, those already buffered first (a text
+  // converted to another encoding as it is read).
+  void Transcode(
+      const std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)>& wrap);
 
   // Reads up to `size` bytes from `offset` of a regular file, fewer only at
   // its end, and returns how many. Throws IoFailure.

@@ -221,7 +221,7 @@ SimpleFormula SimpleMasses(const std::string& listed, bool lost) {
 // What the inventory says of a substance: its table's ID, ACTIVITY, FLAG
 // and DEF, and whether it is a UVCB substance.
 struct SimpleSays {
-  std::string id, activity, flag, definition;
+  std::string id, activity, flag, definition, uid, expiry;
   bool uvcb = false;
 };
 
@@ -249,6 +249,8 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
          (says.flag.empty() ? "" : SimpleRecord("##$TSCA FLAG=", says.flag)) +
          (says.uvcb ? "##$TSCA UVCB=Y\r\n" : "") +
          (says.definition.empty() ? "" : SimpleRecord("##$TSCA DEF=", says.definition)) +
+         (says.uid.empty() ? "" : SimpleRecord("##$TSCA UID=", says.uid)) +
+         (says.expiry.empty() ? "" : SimpleRecord("##$TSCA EXP=", says.expiry)) +
          "##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
 }
@@ -267,8 +269,8 @@ std::string SimpleHpjEntry(const std::string& name, const std::string& formula,
 }
 
 void ReportRow(Expected& expected, const std::string& reasons, const std::string& rn,
-               const std::string& name, const std::string& listed) {
-  expected.report += std::to_string(expected.tally.examined) + "\t" + reasons + "\t" +
+               const std::string& name, const std::string& listed, long long line = 0) {
+  expected.report += std::to_string(line ? line : expected.tally.examined) + "\t" + reasons + "\t" +
                      SimpleTrim(rn) + "\t" + SimpleTrim(name) + "\t" + SimpleTrim(listed) + "\n";
 }
 
@@ -297,11 +299,12 @@ bool SimpleWrongCheckDigit(const std::string& rn) {
 }
 
 // The agency's table, read byte by byte. Which kind of file the run takes
-// it for, by its first line: not a table, an inventory table, or a table
-// without the inventory's columns, which the run refuses.
-enum class TableKind { kNone, kInventory, kRefused };
+// it for, by its first line: not a table, an inventory table, a table
+// without the inventory's columns, or one whose header reads as them by two
+// separators, both of which the run refuses.
+enum class TableKind { kNone, kInventory, kRefused, kAmbiguous };
 
-std::vector<std::string> SimpleHeaderFields(const std::string& line, bool& whole) {
+std::vector<std::string> SimpleHeaderFields(const std::string& line, char separator, bool& whole) {
   std::vector<std::string> fields(1);
   bool quoted = false, started = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -313,7 +316,7 @@ std::vector<std::string> SimpleHeaderFields(const std::string& line, bool& whole
       quoted = false;
     } else if (quoted) {
       fields.back() += c;
-    } else if (c == ',') {
+    } else if (c == separator) {
       fields.emplace_back();
       started = false;
     } else if (c == '"' && !started) {
@@ -336,39 +339,77 @@ std::string WithoutMark(const std::uint8_t* data, std::size_t size) {
 // The columns of what the inventory says, by name; past the end where a
 // table has none.
 struct SimpleColumns {
-  std::size_t id, activity, flag, uvcb, definition;
+  std::size_t id, activity, flag, uvcb, definition, digits, uid, expiry;
 };
 SimpleColumns simple_columns;
 
+bool SimpleColumnName(const std::string& field) {
+  bool plain = !field.empty() && field.size() <= 64;
+  for (char c : field)
+    plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == ' ' || c == '-' || c == '.' || c == '#' || c == '/');
+  return plain;
+}
+
+constexpr char kSimpleSeparators[] = {',', ';', '\t'};
+
 TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size_t& name,
-                          std::size_t& columns) {
+                          std::size_t& columns, char& separator) {
   const std::string line = text.substr(0, text.find_first_of("\r\n"));
   for (const char* label : {"RN:", "IN:", "MF:"})
     if (SimplePosition(label, line)) return TableKind::kNone;
+  // The separator under which the header holds the most of CASRN and
+  // ChemName.
+  int most = 0;
+  bool tie = false;
+  separator = ',';
+  for (char candidate : kSimpleSeparators) {
+    bool whole = false;
+    const std::vector<std::string> fields = SimpleHeaderFields(line, candidate, whole);
+    int found = 0;
+    if (whole && fields.size() >= 2) {
+      bool rn = false, chemical = false;
+      for (const std::string& field : fields) {
+        rn = rn || SimpleTrim(field) == "CASRN";
+        chemical = chemical || SimpleTrim(field) == "ChemName";
+      }
+      found = rn + chemical;
+    }
+    if (found > most) {
+      most = found;
+      separator = candidate;
+      tie = false;
+    } else if (found == most && found > 0) {
+      tie = true;
+    }
+  }
+  if (tie) return TableKind::kAmbiguous;
   bool whole = false;
-  const std::vector<std::string> fields = SimpleHeaderFields(line, whole);
-  if (!whole || fields.size() < 2) return TableKind::kNone;
-  bool named = true, known = false;
+  const std::vector<std::string> fields = SimpleHeaderFields(line, separator, whole);
+  if (most == 0) {
+    for (char candidate : kSimpleSeparators) {
+      const std::vector<std::string> other = SimpleHeaderFields(line, candidate, whole);
+      if (!whole || other.size() < 2) continue;
+      bool named = true;
+      for (const std::string& field : other) named = named && SimpleColumnName(SimpleTrim(field));
+      if (named) return TableKind::kRefused;
+    }
+    return TableKind::kNone;
+  }
   casrn = name = fields.size();
-  simple_columns = {fields.size(), fields.size(), fields.size(), fields.size(), fields.size()};
+  std::size_t* const slots[] = {&simple_columns.id,         &simple_columns.activity,
+                                &simple_columns.flag,       &simple_columns.uvcb,
+                                &simple_columns.definition, &simple_columns.digits,
+                                &simple_columns.uid,        &simple_columns.expiry};
+  for (std::size_t* slot : slots) *slot = fields.size();
+  const char* const names[] = {"ID", "ACTIVITY", "FLAG", "UVCB", "DEF", "casregno", "UID", "EXP"};
   for (std::size_t i = fields.size(); i-- > 0;) {
     const std::string field = SimpleTrim(fields[i]);
     if (field == "CASRN") casrn = i;
     if (field == "ChemName") name = i;
-    if (field == "ID") simple_columns.id = i;
-    if (field == "ACTIVITY") simple_columns.activity = i;
-    if (field == "FLAG") simple_columns.flag = i;
-    if (field == "UVCB") simple_columns.uvcb = i;
-    if (field == "DEF") simple_columns.definition = i;
-    known = known || field == "CASRN" || field == "ChemName";
-    bool plain = !field.empty() && field.size() <= 64;
-    for (char c : field)
-      plain =
-          plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == ' ' || c == '-' || c == '.' || c == '#' || c == '/');
-    named = named && plain;
+    for (std::size_t k = 0; k < 8; ++k)
+      if (field == names[k]) *slots[k] = i;
   }
-  if (!known && !named) return TableKind::kNone;
   columns = fields.size();
   return casrn < columns && name < columns ? TableKind::kInventory : TableKind::kRefused;
 }
@@ -377,6 +418,7 @@ struct SimpleRow {
   std::vector<std::string> fields;
   bool unclosed = false;
   bool too_long = false;
+  long long line = 0;  // the line it starts on
 };
 
 // Every record of `text` after the header, a blank line none.
@@ -386,6 +428,7 @@ std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
   SimpleRow row;
   std::string field;
   bool quoted = false, after_quote = false, started = false, any = false;
+  long long line = 1;
   auto end_field = [&] {
     if (field.size() > tsca::CsvReader::kMostFieldBytes) {
       row.too_long = true;
@@ -406,12 +449,14 @@ std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (!any && c != '\r' && c != '\n') row.line = line;
     if (quoted) {
       if (c == '"') {
         quoted = false;
         after_quote = true;
       } else {
         field += c;
+        if (c == '\r' || (c == '\n' && !(i > 0 && text[i - 1] == '\r'))) ++line;
       }
     } else if (after_quote && c == '"') {
       field += '"';
@@ -424,6 +469,7 @@ std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
       any = true;
     } else if (c == '\r' || c == '\n') {
       end_row();
+      ++line;
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       field += c;
@@ -443,18 +489,130 @@ std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
   return rows;
 }
 
-// The user's table of formulas: by registry number's digits, the first
-// row's formula in ASCII and whether it had to be written otherwise.
+// The user's table of formulas: every row by its registry number's
+// digits, in the file's order, its formula in ASCII and what writing it so
+// changed.
+struct SimpleFormulaRow {
+  unsigned long long key;
+  std::string formula, notes;
+  tsca::AsciiChanges changes;
+};
+
+bool SimpleSameFormula(const std::string& a, const std::string& b) {
+  std::string x, y;
+  for (char c : a)
+    if (c != ' ') x += c;
+  for (char c : b)
+    if (c != ' ') y += c;
+  return x == y;
+}
+
 struct SimpleFormulas {
   bool readable = false;
-  std::vector<std::pair<unsigned long long, std::pair<std::string, bool>>> rows;
+  bool ambiguous = false;
+  std::vector<SimpleFormulaRow> rows;
 
-  const std::pair<std::string, bool>* Find(unsigned long long key) const {
-    for (const auto& row : rows)
-      if (row.first == key) return &row.second;
-    return nullptr;
+  // The first row of `key`, and where another row of it gives another
+  // formula, that one.
+  const SimpleFormulaRow* Find(unsigned long long key, const SimpleFormulaRow** other) const {
+    const SimpleFormulaRow* first = nullptr;
+    *other = nullptr;
+    for (const SimpleFormulaRow& row : rows) {
+      if (row.key != key) continue;
+      if (!first) {
+        first = &row;
+      } else if (!*other && !SimpleSameFormula(first->formula, row.formula)) {
+        *other = &row;
+      }
+    }
+    return first;
+  }
+
+  std::int64_t Conflicting() const {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      bool first = true;
+      for (std::size_t k = 0; k < i; ++k) first = first && rows[k].key != rows[i].key;
+      const SimpleFormulaRow* other = nullptr;
+      if (first && Find(rows[i].key, &other) && other) ++count;
+    }
+    return count;
   }
 };
+
+// Text saved as UTF-16, by its byte-order mark or two ASCII characters each
+// beside a zero byte, decoded to UTF-8 one unit at a time; other text as it
+// is.
+std::string SimpleDecoded(const std::string& bytes) {
+  auto printable = [](char c) { return (c >= 32 && c < 127) || c == '\t'; };
+  bool big = false;
+  std::size_t at = 0;
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    at = 2;
+  } else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+    at = 2;
+    big = true;
+  } else if (bytes.size() >= 4 && printable(bytes[0]) && bytes[1] == 0 && printable(bytes[2]) &&
+             bytes[3] == 0) {
+  } else if (bytes.size() >= 4 && bytes[0] == 0 && printable(bytes[1]) && bytes[2] == 0 &&
+             printable(bytes[3])) {
+    big = true;
+  } else {
+    return bytes;
+  }
+  auto unit = [&](std::size_t i) {
+    const unsigned a = static_cast<unsigned char>(bytes[i]),
+                   b = static_cast<unsigned char>(bytes[i + 1]);
+    return big ? (a << 8 | b) : (b << 8 | a);
+  };
+  std::string out;
+  auto put = [&out](unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  };
+  for (; at + 1 < bytes.size(); at += 2) {
+    const unsigned high = unit(at);
+    if (high >= 0xD800 && high <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+        unit(at + 2) <= 0xDFFF) {
+      put(0x10000 + ((high - 0xD800) << 10) + (unit(at + 2) - 0xDC00));
+      at += 2;
+    } else {
+      put(high >= 0xD800 && high <= 0xDFFF ? 0xFFFD : high);
+    }
+  }
+  if (at < bytes.size()) put(0xFFFD);
+  return out;
+}
+
+// The lines of a listing: up to each LF, only the bytes 32 to 126, the data
+// ending at a byte 26.
+std::vector<std::string> SimpleListingLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] != 26) {
+    std::string line;
+    while (i < bytes.size() && bytes[i] != 26 && bytes[i] != 10) {
+      if (bytes[i] >= 32 && bytes[i] <= 126) line += bytes[i];
+      ++i;
+    }
+    if (i < bytes.size() && bytes[i] == 10) ++i;
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 unsigned long long SimpleKey(const std::string& number) {
   unsigned long long key = 0;
@@ -479,81 +637,163 @@ bool SimpleSameName(const std::string& a, const char* b) {
 
 SimpleFormulas SimpleFormulaTable(const std::string& bytes) {
   SimpleFormulas table;
-  std::string text = bytes;
+  std::string text = SimpleDecoded(bytes);
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  const std::string first = text.substr(0, text.find('\n'));
-  std::vector<std::string> header;
-  const std::vector<SimpleRow> rows =
-      SimpleRows(text, first.find('\t') != std::string::npos ? '\t' : ',', &header);
-  auto column = [&header](std::initializer_list<const char*> names) {
+  const std::string first = text.substr(0, text.find_first_of("\r\n"));
+  const char* const rn_names[] = {"CASRN",      "CAS",        "CAS_RN", "CAS RN", "CAS-RN",
+                                  "CAS Number", "CAS_NUMBER", "CASNo",  "CAS_NO"};
+  const char* const mf_names[] = {"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula",
+                                  "Formula", "MF"};
+  auto column = [](const std::vector<std::string>& header, const auto& names) {
     for (const char* name : names)
       for (std::size_t i = 0; i < header.size(); ++i)
         if (SimpleSameName(header[i], name)) return i;
     return header.size();
   };
-  const std::size_t rn = column({"CASRN", "CAS", "CAS_RN", "CAS RN", "CAS-RN", "CAS Number",
-                                 "CAS_NUMBER", "CASNo", "CAS_NO"});
-  const std::size_t mf =
-      column({"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula", "Formula", "MF"});
+  auto add = [&table](const std::string& number, const std::string& formula) {
+    const unsigned long long key = SimpleKey(number);
+    const std::string listed = SimpleTrim(formula);
+    if (key == 0 || listed.empty() || listed.size() > 4096) return;
+    SimpleFormulaRow row{key, "", "", {}};
+    row.changes = tsca::AppendAscii(listed, row.formula, &row.notes);
+    table.rows.push_back(row);
+  };
+  // The separator that finds the most of the two columns in the header.
+  int most = 0;
+  bool tie = false, any = false;
+  char separator = ',';
+  for (char candidate : kSimpleSeparators) {
+    bool whole = false;
+    const std::vector<std::string> fields = SimpleHeaderFields(first, candidate, whole);
+    const int found = !whole ? 0
+                             : (column(fields, rn_names) < fields.size()) +
+                                   (column(fields, mf_names) < fields.size());
+    any = any || found > 0;
+    if (fields.size() < 2) continue;
+    if (found > most) {
+      most = found;
+      separator = candidate;
+      tie = false;
+    } else if (found == most && found > 0) {
+      tie = true;
+    }
+  }
+  if (!any &&
+      (SimplePosition("RN:", text) || SimplePosition("IN:", text) || SimplePosition("MF:", text))) {
+    // An old labelled listing: its RN: and MF: fields.
+    table.readable = true;
+    for (const std::string& line : SimpleListingLines(text)) {
+      const long long rn = SimplePosition("RN:", line), in = SimplePosition("IN:", line),
+                      mf = SimplePosition("MF:", line), uv = SimplePosition("UV:", line);
+      add(SimpleSubstring(line, rn + 4, in - rn - 4), SimpleSubstring(line, mf + 4, uv - mf - 4));
+    }
+    return table;
+  }
+  if (tie) {
+    table.ambiguous = true;
+    return table;
+  }
+  std::vector<std::string> header;
+  const std::vector<SimpleRow> rows = SimpleRows(text, separator, &header);
+  const std::size_t rn = column(header, rn_names), mf = column(header, mf_names);
   if (rn >= header.size() || mf >= header.size()) return table;
   table.readable = true;
-  for (const SimpleRow& row : rows) {
-    if (rn >= row.fields.size() || mf >= row.fields.size()) continue;
-    const unsigned long long key = SimpleKey(row.fields[rn]);
-    const std::string listed = SimpleTrim(row.fields[mf]);
-    if (key == 0 || listed.empty() || listed.size() > 4096 || table.Find(key)) continue;
-    std::string ascii;
-    const bool lost = tsca::AppendAscii(listed, ascii);
-    table.rows.push_back({key, {ascii, lost}});
-  }
+  for (const SimpleRow& row : rows)
+    if (rn < row.fields.size() && mf < row.fields.size()) add(row.fields[rn], row.fields[mf]);
   return table;
 }
 
+// Whether a registry number has its form: two to seven digits, a dash, two
+// digits, a dash, one digit.
+bool SimpleRegistryForm(const std::string& text) {
+  const std::size_t size = text.size();
+  if (size < 7 || size > 12 || text[size - 2] != '-' || text[size - 5] != '-') return false;
+  for (std::size_t i = 0; i < size; ++i)
+    if (i != size - 2 && i != size - 5 && (text[i] < '0' || text[i] > '9')) return false;
+  return true;
+}
+
+// The registry number casregno's digits stand for, or nothing.
+std::string SimpleFromDigits(std::string digits) {
+  while (!digits.empty() && digits[0] == '0') digits.erase(0, 1);
+  if (digits.size() < 5 || digits.size() > 10) return "";
+  int sum = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return "";
+    if (i + 1 < digits.size()) sum += static_cast<int>(digits.size() - 1 - i) * (digits[i] - '0');
+  }
+  if (sum % 10 != digits.back() - '0') return "";
+  return digits.substr(0, digits.size() - 3) + "-" + digits.substr(digits.size() - 3, 2) + "-" +
+         digits.back();
+}
+
 Expected SimpleTableConversion(const std::string& text, const Options& options, std::size_t casrn,
-                               std::size_t name, std::size_t columns,
+                               std::size_t name, std::size_t columns, char separator,
                                const SimpleFormulas* formulas) {
   Expected expected;
-  for (const SimpleRow& row : SimpleRows(text)) {
+  for (const SimpleRow& row : SimpleRows(text, separator)) {
     ++expected.tally.examined;
     ++expected.tally.labelled;
-    std::string rn, chemical, uvcb;
-    bool changed = false;
-    if (casrn < row.fields.size()) changed = tsca::AppendAscii(row.fields[casrn], rn) || changed;
-    if (name < row.fields.size())
-      changed = tsca::AppendAscii(row.fields[name], chemical) || changed;
+    std::string rn, chemical, uvcb, notes, says_notes;
+    tsca::AsciiChanges written, said;
+    if (casrn < row.fields.size()) written |= tsca::AppendAscii(row.fields[casrn], rn, &notes);
+    if (name < row.fields.size()) written |= tsca::AppendAscii(row.fields[name], chemical, &notes);
     SimpleSays says;
     const SimpleColumns& c = simple_columns;
     for (auto [column, text] : {std::pair{c.id, &says.id}, std::pair{c.activity, &says.activity},
                                 std::pair{c.flag, &says.flag}, std::pair{c.uvcb, &uvcb},
-                                std::pair{c.definition, &says.definition}}) {
+                                std::pair{c.definition, &says.definition},
+                                std::pair{c.uid, &says.uid}, std::pair{c.expiry, &says.expiry}}) {
       if (column < row.fields.size())
-        changed = tsca::AppendAscii(SimpleTrim(row.fields[column]), *text) || changed;
+        said |= tsca::AppendAscii(SimpleTrim(row.fields[column]), *text, &says_notes);
       *text = SimpleTrim(*text);
     }
     says.uvcb = uvcb == "UVCB";
+    std::string held;
+    const std::string trimmed = SimpleTrim(rn);
+    const bool form = SimpleRegistryForm(trimmed);
+    const std::string rebuilt = !form && c.digits < row.fields.size()
+                                    ? SimpleFromDigits(SimpleTrim(row.fields[c.digits]))
+                                    : "";
     const char* refused = row.unclosed                  ? "unclosed quote"
                           : row.too_long                ? "field past 1 MiB"
+                          : trimmed == "CASRN"          ? "header repeated"
                           : row.fields.size() < columns ? "too few fields"
                           : row.fields.size() > columns ? "too many fields"
-                          : SimpleTrim(rn).empty()      ? "no registry number"
-                                                        : nullptr;
+                          : form || !rebuilt.empty()    ? nullptr
+                          : trimmed.empty()             ? "no registry number"
+                                                        : "registry number not valid";
     if (refused) {
-      ReportRow(expected, refused, rn, chemical, "");
+      ReportRow(expected, refused, rn, chemical, "", row.line);
       continue;
     }
+    if (!form) {
+      held = trimmed;
+      rn = rebuilt;
+    }
     // The user's formula, sorted as a listing's line would be.
-    const std::pair<std::string, bool>* joined = formulas ? formulas->Find(SimpleKey(rn)) : nullptr;
-    const std::string listed = joined ? SimpleTrim(joined->first) : "";
-    const bool known = !listed.empty(), lost = joined && joined->second;
-    changed = changed || (known && lost);
+    const SimpleFormulaRow* other = nullptr;
+    const SimpleFormulaRow* joined = formulas ? formulas->Find(SimpleKey(rn), &other) : nullptr;
+    std::string disagree;
+    if (joined && other) {
+      disagree = joined->formula + " / " + other->formula;
+      joined = nullptr;
+    }
+    const std::string listed = joined ? SimpleTrim(joined->formula) : "";
+    const bool known = !listed.empty(), lost = known && joined->changes.dropped;
+    if (known) {
+      written.dropped = written.dropped || joined->changes.dropped;
+      written.transliterated = written.transliterated || joined->changes.transliterated;
+      if (!joined->notes.empty()) notes += (notes.empty() ? "" : "; ") + joined->notes;
+    }
     if (known && listed[0] == '(') {
       ++expected.tally.polymers;
-      ReportRow(expected, "polymer", rn, chemical, listed);
+      ReportRow(expected, "polymer", rn, chemical, listed, row.line);
       continue;
     }
     if (known && SimplePosition("Unspecified", listed)) {
       ++expected.tally.unspecified;
-      ReportRow(expected, "unspecified", rn, chemical, listed);
+      ReportRow(expected, "unspecified", rn, chemical, listed, row.line);
       continue;
     }
     const long long dot = known ? SimplePosition(".", listed) : 0;
@@ -561,22 +801,34 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
     if (dot) ++expected.tally.complex;
     ++expected.tally.exported;
     const SimpleFormula parsed = known ? SimpleMasses(listed, lost) : SimpleFormula{};
+    // What the inventory says counts only where the library writes it.
+    const bool dropped = written.dropped || (options.jcamp && said.dropped);
+    std::string ascii = written.transliterated ? notes : "";
+    if (options.jcamp && said.transliterated && !says_notes.empty())
+      ascii += (ascii.empty() ? "" : "; ") + says_notes;
+    const bool as_ascii = written.transliterated || (options.jcamp && said.transliterated);
+    auto detailed = [](const char* reason, const std::string& detail) {
+      return detail.empty() ? std::string(reason) : std::string(reason) + " (" + detail + ")";
+    };
     std::string remarks;
     for (const auto& [bad, remark] :
-         {std::pair{SimpleTrim(chemical).empty(), "empty name"},
-          std::pair{known && SimpleTrim(formula).empty(), "empty formula"},
-          std::pair{changed, "bytes dropped"},
+         {std::pair{SimpleTrim(chemical).empty(), std::string("empty name")},
+          std::pair{known && SimpleTrim(formula).empty(), std::string("empty formula")},
+          std::pair{dropped, std::string("bytes dropped")},
+          std::pair{as_ascii, detailed("written as ASCII", ascii)},
           std::pair{SimplePosition("$$", rn + "\n" + chemical + "\n" + formula) > 0,
-                    "$$ in a field"},
-          std::pair{dot != 0, "formula cut"},
-          std::pair{known && !parsed.understood, "formula not understood"},
+                    std::string("$$ in a field")},
+          std::pair{dot != 0, std::string("formula cut")},
+          std::pair{!disagree.empty(), detailed("formulas disagree", disagree)},
+          std::pair{known && !parsed.understood, std::string("formula not understood")},
           std::pair{known && options.jcamp && parsed.understood && !parsed.standard,
-                    "no standard atomic weight"},
+                    std::string("no standard atomic weight")},
           std::pair{known && options.jcamp && parsed.standard && parsed.several && !parsed.whole,
-                    "no molecular weight"},
-          std::pair{SimpleWrongCheckDigit(rn), "registry number check digit"}})
-      if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
-    if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, listed);
+                    std::string("no molecular weight")},
+          std::pair{SimpleWrongCheckDigit(rn), std::string("registry number check digit")},
+          std::pair{!held.empty(), detailed("registry number rebuilt", "CASRN held " + held)}})
+      if (bad) remarks += (remarks.empty() ? "" : ",") + remark;
+    if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, listed, row.line);
     if (options.jcamp) {
       expected.library += JcampBlock(expected.tally.exported, rn, chemical, formula, "", listed,
                                      dot != 0, parsed, says);
@@ -790,19 +1042,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::size_t casrn = 0, name = 0, columns = 0;
-  const std::string text = WithoutMark(data, size);
-  const TableKind table = SimpleTableKind(text, casrn, name, columns);
+  char separator = ',';
+  // A text saved as UTF-16 is read as its UTF-8.
+  const std::string decoded = SimpleDecoded(whole.substr(0, size));
+  const std::string text =
+      WithoutMark(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size());
+  const TableKind table = SimpleTableKind(text, casrn, name, columns, separator);
   const SimpleFormulas formulas = SimpleFormulaTable(formula_bytes);
   const bool unreadable_formulas =
       table == TableKind::kInventory && mark != std::string::npos && !formulas.readable;
-  if (table == TableKind::kRefused || unreadable_formulas) {
+  if (table == TableKind::kRefused || table == TableKind::kAmbiguous || unreadable_formulas) {
     bool refused = false;
+    const char* why = table == TableKind::kRefused     ? "is a table without"
+                      : table == TableKind::kAmbiguous ? "by more than one separator"
+                      : formulas.ambiguous             ? "by more than one separator"
+                                                       : "is no table of formulas";
     try {
       tsca::RunConversion(options, &result);
     } catch (const tsca::IoFailure& failure) {
-      refused = std::string(failure.what())
-                    .find(unreadable_formulas ? "is no table of formulas" : "is a table without") !=
-                std::string::npos;
+      refused = std::string(failure.what()).find(why) != std::string::npos;
     }
     Check(refused, "a table without the inventory's columns refused");
     Check(ReadBack(library).empty() && ReadBack(summary).empty(), "nothing written");
@@ -823,14 +1081,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Expected expected;
   if (table == TableKind::kInventory) {
-    expected = SimpleTableConversion(text, chosen, casrn, name, columns,
+    expected = SimpleTableConversion(text, chosen, casrn, name, columns, separator,
                                      mark != std::string::npos ? &formulas : nullptr);
     if (chosen.jcamp) FinishJcamp(expected);
-    // The same bytes as lines, for the line reader's check below.
-    expected.lines = SimpleConversion(data, size, chosen).lines;
+    if (mark != std::string::npos)
+      Check(result.formulas_conflicting == formulas.Conflicting(), "conflicting formulas");
   } else {
-    expected = SimpleConversion(data, size, chosen);
+    expected = SimpleConversion(reinterpret_cast<const std::uint8_t*>(decoded.data()),
+                                decoded.size(), chosen);
   }
+  // The same bytes as lines, for the line reader's check below.
+  expected.lines = SimpleConversion(data, size, chosen).lines;
   Check(written == expected.library, "library equals the simple converter's");
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
             t.unspecified == expected.tally.unspecified && t.exported == expected.tally.exported &&

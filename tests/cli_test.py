@@ -24,11 +24,14 @@ SUMMARY_LINES = support.summary_without_date(support.GOLDEN_SUMMARY)
 REASON_KEYS = {
     "empty name": "empty_name", "empty registry number": "empty_registry_number",
     "empty formula": "empty_formula", "bytes dropped": "bytes_dropped",
+    "written as ASCII": "written_as_ascii",
     "$$ in a field": "comment_mark", "formula cut": "formula_cut",
+    "formulas disagree": "formulas_disagree",
     "formula not understood": "formula_not_understood",
     "no molecular weight": "no_molecular_weight",
     "no standard atomic weight": "no_standard_atomic_weight",
     "registry number check digit": "registry_number_check_digit",
+    "registry number rebuilt": "registry_number_rebuilt",
 }
 
 
@@ -317,11 +320,12 @@ class CliTest(support.ScratchTest):
             "exported": 26, "polymers": 5, "complex": 4, "unspecified": 4, "examined": 40,
             "not_exported_no_formula": 5, "not_exported_no_registry_number": 0,
             "not_exported_malformed": 0, "labelled": 38, "active": 0, "inactive": 0,
-            "uvcb": 0, "formulas_unmatched": 0, "empty_name": 1,
+            "uvcb": 0, "formulas_unmatched": 0, "formulas_conflicting": 0, "empty_name": 1,
             "empty_registry_number": 0, "empty_formula": 0, "bytes_dropped": 2,
-            "comment_mark": 0, "formula_cut": 4, "formula_not_understood": 0,
+            "written_as_ascii": 0, "comment_mark": 0, "formula_cut": 4,
+            "formulas_disagree": 0, "formula_not_understood": 0,
             "no_molecular_weight": 0, "no_standard_atomic_weight": 0,
-            "registry_number_check_digit": 0,
+            "registry_number_check_digit": 0, "registry_number_rebuilt": 0,
             "edition": None, "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})
         self.assertIn(datetime.date.fromisoformat(figures["date"]), (before, after))

@@ -229,7 +229,7 @@ class StrictReaderTest(support.ScratchTest):
         definition = ("A complex combination of hydrocarbons obtained by treating a petroleum "
                       "fraction with hydrogen in the presence of a catalyst. It consists of "
                       "hydrocarbons having carbon numbers predominantly in the range of C9 "
-                      "through C16 and boiling in the range of approximately 150oC to 290oC.")
+                      "through C16 and boiling in the range of approximately 150degC to 290degC.")
         self.assertEqual(rows["64742-47-8"], ["12", "ACTIVE", "", "Y", definition])
         self.assertEqual(rows["1336-36-3"], ["13", "INACTIVE", "S,XU", "", ""])
         self.assertEqual(rows["50-00-0"], ["1", "ACTIVE", "", "", ""])

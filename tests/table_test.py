@@ -31,8 +31,29 @@ def entries(hpj):
 
 def in_ascii(text):
     """An ASCII field as the library writes it: tabs and line breaks as
-    blanks, other control bytes dropped."""
+    blanks, other control bytes dropped, the few letters the generated
+    tables hold by the documented table."""
+    for letter, ascii in (("\u00e9", "e"), ("\u00b5", "mu"), ("\u00b0", "deg")):
+        text = text.replace(letter, ascii)
     return re.sub(r"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]", "", re.sub(r"[\t\r\n]", " ", text))
+
+
+def registry_number(casrn, casregno):
+    """The registry number a table's row is exported with, or None: CASRN in
+    ASCII where it has the form N-NN-N, else one rebuilt from casregno's
+    digits where their check digit is right."""
+    written = in_ascii(casrn)
+    if written.strip() == "CASRN":
+        return None  # the header, repeated
+    if re.fullmatch(r"\d{2,7}-\d\d-\d", written.strip()):
+        return written
+    digits = casregno.strip().lstrip("0")
+    if not re.fullmatch(r"\d{5,10}", digits):
+        return None
+    check = sum(int(d) * w for d, w in zip(reversed(digits[:-1]), range(1, 10))) % 10
+    if check != int(digits[-1]):
+        return None
+    return f"{digits[:-3]}-{digits[-3:-1]}-{digits[-1]}"
 
 
 class TableTest(support.ScratchTest):
@@ -64,21 +85,32 @@ class TableTest(support.ScratchTest):
                      "".join(greek.get(c, c) for c in r["ChemName"]).encode(), b"")
                     for r in rows if r["CASRN"]]
         self.assertEqual(entries(self.path("lib.hpj").read_bytes()), expected)
-        report = self.path("r.tsv").read_text().splitlines()
-        # The definition's "150\u00b0C" is written "150oC".
+        # Lines of the file, the header the first. The definition's
+        # "150\u00b0C", which hpj does not write, is no row of the report.
+        report = self.path("r.tsv").read_text(encoding="utf-8").splitlines()
         self.assertEqual(report[1:], [
-            "12\tbytes dropped\t64742-47-8\tDistillates (petroleum), hydrotreated light\t",
-            "16\tno registry number\t\tAccession-only substance, generic name withheld\t",
-            "21\tbytes dropped\t25322-68-3\tPoly(oxy-1,2-ethanediyl), alpha-hydro-omega-hydroxy-\t"])
+            "17\tno registry number\t\tAccession-only substance, generic name withheld\t",
+            "22\twritten as ASCII (\u03b1 as alpha; \u03c9 as omega)\t25322-68-3\t"
+            "Poly(oxy-1,2-ethanediyl), alpha-hydro-omega-hydroxy-\t"])
+        self.convert("-q", "--format", "jcamp", "-o", "lib.jdx", "--report", "r.tsv", str(SAMPLE))
+        self.assertIn("13\twritten as ASCII (\u00b0 as deg)\t64742-47-8\t",
+                      self.path("r.tsv").read_text(encoding="utf-8"))
+        self.assertIn(b"150degC", self.path("lib.jdx").read_bytes())
 
     def test_tables_read_as_pythons_csv_reads_them(self):
         rng = random.Random(7)
-        # No lone CR: Python's writer leaves it unquoted where its lines end
-        # in LF, and then its own reader ends the record there.
-        pieces = ["a", "b c", ",", '"', '""', "\n", "\r\n", "\t", " ", "x,y", "1:1", "", "  ",
-                  "(2,3)", "z\x01", '"quoted"', "trailing "]
+        pieces = ["a", "b c", ",", ";", '"', '""', "\n", "\r\n", "\t", " ", "x,y", "1:1", "",
+                  "  ", "(2,3)", "z\x01", '"quoted"', "trailing ", "\u00e9", "\u00b5", "\u00b0"]
+        # The forms a table is saved in: the agency's, and a spreadsheet's
+        # again ("CSV" where the decimal mark is a comma, "Unicode Text",
+        # another's tab-separated export, an old Mac's CR).
+        forms = [(",", "utf-8", "\r\n"), (",", "utf-8-sig", "\n"), (";", "cp1252", "\r\n"),
+                 ("\t", "utf-16", "\r\n"), ("\t", "utf-16-be", "\n"), ("\t", "utf-8", "\n"),
+                 (",", "utf-8", "\r"), (";", "utf-16-le", "\r")]
         for case in range(12):
-            with self.subTest(case=case):
+            separator, encoding, line_end = forms[case % len(forms)]
+            with self.subTest(case=case, separator=separator, encoding=encoding,
+                              line_end=line_end):
                 self.new_folder()
                 # The inventory's columns in another order, and one unknown.
                 header = HEADER + ["NEW_COLUMN"]
@@ -87,50 +119,92 @@ class TableTest(support.ScratchTest):
                 for n in range(300):
                     row = {c: "".join(rng.choice(pieces) for _ in range(rng.randint(0, 4)))
                            for c in header}
-                    row["CASRN"] = rng.choice(["", f"{n}-00-{n % 10}", f" {n}-11-1 "])
+                    digits = f"{n + 10}00{n % 10}"
+                    row["casregno"] = rng.choice([digits, "", " " + digits])
+                    row["CASRN"] = rng.choice(["", f"{n + 10}-00-{n % 10}", f" {n + 10}-11-1 ",
+                                               f"19{n % 90 + 10}-01-0{n % 9 + 1}", "CASRN"])
                     rows.append(row)
                 out = io.StringIO(newline="")
-                writer = csv.DictWriter(out, fieldnames=header,
-                                        quoting=csv.QUOTE_ALL if case % 3 == 0
-                                        else csv.QUOTE_MINIMAL,
-                                        lineterminator="\n" if case % 2 else "\r\n")
+                # A lone CR ends Python's own records unless quoted.
+                quoting = (csv.QUOTE_ALL if case % 3 == 0 or line_end == "\r"
+                           else csv.QUOTE_MINIMAL)
+                writer = csv.DictWriter(out, fieldnames=header, delimiter=separator,
+                                        quoting=quoting, lineterminator=line_end)
                 writer.writeheader()
                 writer.writerows(rows)
-                data = out.getvalue().encode()
-                if case % 4 == 1:
-                    data = b"\xef\xbb\xbf" + data
+                text = out.getvalue()
+                if encoding == "utf-16-be":
+                    data = b"\xfe\xff" + text.encode(encoding)
+                else:
+                    data = text.encode(encoding)
                 self.path("table.csv").write_bytes(data)
                 result = self.convert("-q", "-o", "lib.hpj", "--report", "r.tsv", "table.csv")
                 self.assertEqual(result.returncode, 0, result.stderr)
-                # Python's reading of the same bytes, field for field.
-                read = list(csv.DictReader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+                # Python's reading of the same text, field for field, and the
+                # line each record starts on.
+                reader = csv.DictReader(io.StringIO(text, newline=""), delimiter=separator)
+                self.assertEqual(reader.fieldnames, header)
+                read, starts, line = [], [], reader.line_num
+                for r in reader:
+                    read.append(r)
+                    starts.append(line + 1)
+                    line = reader.line_num
                 self.assertEqual(len(read), len(rows))
-                expected = [(in_ascii(r["CASRN"]).encode(), in_ascii(r["ChemName"]).encode(), b"")
-                            for r in read if in_ascii(r["CASRN"]).strip()]
+                expected, skipped = [], {}
+                for r, start in zip(read, starts):
+                    number = registry_number(r["CASRN"], r["casregno"])
+                    if number:
+                        expected.append((number.encode(), in_ascii(r["ChemName"]).encode(), b""))
+                    else:
+                        skipped[str(start)] = ("header repeated" if r["CASRN"].strip() == "CASRN"
+                                               else "no registry number" if not r["CASRN"].strip()
+                                               else "registry number not valid")
                 self.assertEqual(entries(self.path("lib.hpj").read_bytes()), expected)
+                report = [row.split("\t") for row in
+                          self.path("r.tsv").read_text(encoding="utf-8").splitlines()[1:]]
+                self.assertEqual({row[0]: row[1] for row in report if row[1] in (
+                    "header repeated", "no registry number", "registry number not valid")},
+                    skipped)
                 summary = self.path("tsca.txt").read_bytes().decode("ascii")
                 self.assertIn(f"Total examined: {len(rows)}\r\n", summary)
 
     def test_text_in_ascii(self):
+        # Names of the inventory with Greek letters and signs, in UTF-8 and
+        # in Windows-1252, and what no rule covers.
         cases = [
-            ("Caf\u00e9 \u00e0 la cr\u00e8me".encode(), b"Cafe a la creme"),
-            ("Caf\u00e9".encode("cp1252"), b"Cafe"),  # not UTF-8: Windows-1252
-            ("\u03b1-Methyl \u03c9".encode(), b"alpha-Methyl omega"),
-            ("Stra\u00dfe \u0141\u00f3d\u017a \u00c6".encode(), b"Strasse Lodz AE"),
-            ("\u201cquoted\u201d \u2013 1\u00b75".encode(), b'"quoted" - 1.5'),
-            (b"nul\x00byte", b"nulbyte"),
-            ("\u4e2d\u6587 name".encode(), b" name"),
+            ("\u00b5-Oxodiiron".encode(), b"mu-Oxodiiron", "\u00b5 as mu"),
+            ("\u00b5-Oxodiiron".encode("cp1252"), b"mu-Oxodiiron", "\u00b5 as mu"),
+            ("\u03bc-Oxo-bis[copper]".encode(), b"mu-Oxo-bis[copper]", "\u03bc as mu"),
+            ("\u03b2-Alanine".encode(), b"beta-Alanine", "\u03b2 as beta"),
+            ("\u03b3-Butyrolactone".encode(), b"gamma-Butyrolactone", "\u03b3 as gamma"),
+            ("Estra-1,3,5(10)-triene-3,17\u03b2-diol".encode(), b"Estra-1,3,5(10)-triene-3,17beta-diol",
+             "\u03b2 as beta"),
+            ("\u0394-Tetrahydrocannabinol".encode(), b"delta-Tetrahydrocannabinol", "\u0394 as delta"),
+            ("(\u00b1)-Limonene".encode("cp1252"), b"(+/-)-Limonene", "\u00b1 as +/-"),
+            ("Ethane, 1,1\u2032-oxybis-".encode(), b"Ethane, 1,1'-oxybis-", "\u2032 as '"),
+            ("Boiling 100 \u00b0C, 2\u00d73 \u00bd".encode("cp1252"), b"Boiling 100 degC, 2x3 1/2",
+             "\u00b0 as deg; \u00d7 as x; \u00bd as 1/2"),
+            ("CuSO4\u00b75H2O salt".encode(), b"CuSO4.5H2O salt", "\u00b7 as ."),
+            ("Caf\u00e9 \u00e0 la cr\u00e8me".encode(), b"Cafe a la creme",
+             "\u00e9 as e; \u00e0 as a; \u00e8 as e"),
+            ("Stra\u00dfe \u0141\u00f3d\u017a \u00c6".encode(), b"Strasse Lodz AE",
+             "\u00df as ss; \u0141 as L; \u00f3 as o; \u017a as z; \u00c6 as AE"),
+            ("\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6".encode(), b"alphabetagammadeltaepsilonzeta",
+             "\u03b1 as alpha; \u03b2 as beta; \u03b3 as gamma; \u03b4 as delta;"
+             " \u03b5 as epsilon; ..."),
         ]
+        lost = [(b"nul\x00byte", b"nulbyte"), ("\u4e2d\u6587 name".encode(), b" name")]
+        rows = [(name, ascii, f"written as ASCII ({notes})") for name, ascii, notes in cases]
+        rows += [(name, ascii, "bytes dropped") for name, ascii in lost]
         self.path("table.csv").write_bytes(
-            b"CASRN,ChemName\r\n" + b"".join(b"%d-00-0,%s\r\n" % (i, name)
-                                              for i, (name, _) in enumerate(cases, start=1)))
+            b"CASRN,ChemName\r\n" + b"".join(b"50-00-0,\"%s\"\r\n" % name for name, _, _ in rows))
         result = self.convert("-q", "-o", "lib.hpj", "--report", "r.tsv", "table.csv")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual([name for _, name, _ in entries(self.path("lib.hpj").read_bytes())],
-                         [ascii for _, ascii in cases])
-        rows = self.path("r.tsv").read_text().splitlines()[1:]
-        self.assertEqual(len(rows), len(cases))
-        self.assertTrue(all("bytes dropped" in row for row in rows))
+                         [ascii for _, ascii, _ in rows])
+        report = [row.split("\t")[1] for row in
+                  self.path("r.tsv").read_text(encoding="utf-8").splitlines()[1:]]
+        self.assertEqual(report, [reason for _, _, reason in rows])
 
     def test_rows_that_are_not_whole(self):
         huge = b"x" * (10 << 20)
@@ -147,8 +221,9 @@ class TableTest(support.ScratchTest):
         self.assertEqual([rn for rn, _, _ in entries(self.path("lib.hpj").read_bytes())],
                          [b"50-00-0", b"7732-18-5"])
         reasons = [row.split("\t")[:2] for row in self.path("r.tsv").read_text().splitlines()[1:]]
-        self.assertEqual(reasons, [["2", "too few fields"], ["3", "too many fields"],
-                                   ["4", "field past 1 MiB"], ["6", "unclosed quote"]])
+        # The lines of the file, its header the first.
+        self.assertEqual(reasons, [["3", "too few fields"], ["4", "too many fields"],
+                                   ["5", "field past 1 MiB"], ["7", "unclosed quote"]])
         self.assertIn(b"Total examined: 6\r\n", self.path("tsca.txt").read_bytes())
 
     def test_a_table_without_the_inventorys_columns_is_refused(self):
@@ -207,14 +282,16 @@ class TableTest(support.ScratchTest):
                 self.assertIn(b"##MOLFORM=CH2O\r\n##CAS REGISTRY NO=50-00-0\r\n##MW=30.026", library)
                 self.assertIn(b"##MOLFORM=CuO4S\r\n##$TSCA MOLFORM=CuO4S.5H2O\r\n"
                               b"##$TSCA MW=249.677\r\n", library)
-                # Ethanol has none; water's lost a byte: no masses of "HO".
+                # Ethanol has none; water's subscript is written as a digit,
+                # and its masses are those of H2O.
                 self.assertIn(b"##CAS NAME=Ethanol\r\n##MOLFORM=\r\n##CAS REGISTRY NO=64-17-5\r\n"
                               b"##$TSCA ID=5", library)
-                self.assertIn(b"##MOLFORM=HO\r\n##CAS REGISTRY NO=7732-18-5\r\n##$TSCA", library)
-                reasons = {row.split("\t")[0]: row.split("\t")[1]
-                           for row in self.path("r.tsv").read_text().splitlines()[1:]}
-                self.assertEqual(reasons, {"2": "formula cut", "3": "polymer", "4": "unspecified",
-                                           "6": "bytes dropped,formula not understood"})
+                self.assertIn(b"##MOLFORM=H2O\r\n##CAS REGISTRY NO=7732-18-5\r\n##MW=18.015\r\n",
+                              library)
+                reasons = {row.split("\t")[0]: row.split("\t")[1] for row in
+                           self.path("r.tsv").read_text(encoding="utf-8").splitlines()[1:]}
+                self.assertEqual(reasons, {"3": "formula cut", "4": "polymer", "5": "unspecified",
+                                           "7": "written as ASCII (\u2082 as 2)"})
         # A table without the columns, and a listing, which has formulas.
         self.path("other.csv").write_bytes(b"name,weight\r\nwater,18\r\n")
         result = self.convert("--formulas", "other.csv", "TSCAINV_122026.csv")
