@@ -303,6 +303,67 @@ class TableTest(support.ScratchTest):
                          (0, b"tsca-convert: comptox.csv: not read: the listing has formulas of"
                              b" its own\n"))
 
+    def test_a_table_after_a_spreadsheet_and_a_second_download(self):
+        # Saved again by a spreadsheet that made registry numbers dates, put
+        # together with a second copy (a header in the middle), named as a
+        # browser names a second download.
+        self.path("TSCAINV_122026 (1).csv").write_bytes(
+            "ID;CASRN;casregno;UID;EXP;ChemName\r\n"
+            "1;1975-09-02;75092;;;Dichloromethane\r\n"
+            "2;12/4/1950;50011;;;Guanidine\r\n"
+            "ID;CASRN;casregno;UID;EXP;ChemName\r\n"
+            "3;1950-01-01;50010;;;Wrong check digit\r\n"
+            "4;;;C-1234;06/2031;\u00b5-Oxo, confidential\r\n".encode("cp1252"))
+        result = self.convert("--json", "--format", "jcamp", "-o", "lib.jdx", "--report", "r.tsv",
+                              "TSCAINV_122026 (1).csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        counts = json.loads(result.stdout)
+        self.assertEqual({k: counts[k] for k in ("exported", "registry_number_rebuilt",
+                                                   "not_exported_malformed",
+                                                   "not_exported_no_registry_number", "edition")},
+                         {"exported": 2, "registry_number_rebuilt": 2, "not_exported_malformed": 1,
+                          "not_exported_no_registry_number": 2, "edition": "12/2026"})
+        self.assertEqual(self.path("r.tsv").read_text(encoding="utf-8").splitlines()[1:], [
+            "2\tregistry number rebuilt (CASRN held 1975-09-02)\t75-09-2\tDichloromethane\t",
+            "3\tregistry number rebuilt (CASRN held 12/4/1950)\t50-01-1\tGuanidine\t",
+            "4\theader repeated\tCASRN\tChemName\t",
+            "5\tregistry number not valid\t1950-01-01\tWrong check digit\t",
+            "6\tno registry number\t\tmu-Oxo, confidential\t"])
+        library = self.path("lib.jdx").read_bytes()
+        self.assertIn(b"##$TSCA EDITION=12/2026\r\n", library)
+        self.assertIn(b"##CAS REGISTRY NO=75-09-2\r\n", library)
+
+    def test_what_the_inventory_says_of_a_confidential_identity(self):
+        self.path("t.csv").write_bytes(b"ID,CASRN,UID,EXP,ChemName\n7,50-00-0,C-1234,06/2031,F\n")
+        self.assertEqual(self.convert("-q", "--format", "jcamp", "-o", "lib.jdx", "t.csv")
+                         .returncode, 0)
+        self.assertIn(b"##$TSCA ID=7\r\n##$TSCA UID=C-1234\r\n##$TSCA EXP=06/2031\r\n",
+                      self.path("lib.jdx").read_bytes())
+
+    def test_formulas_that_disagree_and_an_old_listing_as_formulas(self):
+        self.path("t.csv").write_bytes(b"CASRN,ChemName\n50-00-0,Formaldehyde\n64-17-5,Ethanol\n"
+                                       b"7732-18-5,Water\n")
+        self.path("f.csv").write_bytes(b"CAS;MF\n50-00-0;CH2O\n50-00-0;C H2O\n64-17-5;C2H6O\n"
+                                       b"64-17-5;C2H5OH\n")
+        result = self.convert("--json", "--formulas", "f.csv", "--report", "r.tsv",
+                              "-o", "lib.hpj", "t.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        counts = json.loads(result.stdout)
+        self.assertEqual((counts["formulas_conflicting"], counts["formulas_disagree"]), (1, 1))
+        self.assertEqual(entries(self.path("lib.hpj").read_bytes()),
+                         [(b"50-00-0", b"Formaldehyde", b"CH2O"), (b"64-17-5", b"Ethanol", b""),
+                          (b"7732-18-5", b"Water", b"")])
+        self.assertEqual(self.path("r.tsv").read_text().splitlines()[1:],
+                         ["3\tformulas disagree (C2H6O / C2H5OH)\t64-17-5\tEthanol\t"])
+        # A labelled listing of other days gives its formulas, cut as ever.
+        self.path("old.dat").write_bytes(b"RN: 50-00-0 IN: F SN: MF: CH2O UV: N\r\n"
+                                         b"RN: 7732-18-5 IN: W SN: MF: H2O.x UV: N\r\n")
+        result = self.convert("-q", "--formulas", "old.dat", "-o", "lib.hpj", "t.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(entries(self.path("lib.hpj").read_bytes()),
+                         [(b"50-00-0", b"Formaldehyde", b"CH2O"), (b"64-17-5", b"Ethanol", b""),
+                          (b"7732-18-5", b"Water", b"H2O")])
+
     def test_a_listing_is_read_as_before(self):
         # "CASRN" in a listing's first line does not make it a table.
         self.path("tscainv.dat").write_bytes(
