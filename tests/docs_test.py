@@ -99,6 +99,49 @@ class DocsTest(unittest.TestCase):
         return path
 
     @unittest.skipUnless(TSCA_CONVERT, "TSCA_CONVERT names no tsca-convert")
+    @unittest.skipUnless(TSCA_CONVERT, "needs tsca-convert")
+    def test_every_field_key_and_reason_the_program_writes_is_named(self):
+        formats = (SOURCE / "docs" / "formats.md").read_text(encoding="utf-8")
+        command_line = (SOURCE / "docs" / "command-line.md").read_text(encoding="utf-8")
+        library = (SOURCE / "conversion" / "jcamp_library.cpp").read_text()
+        fields = set(re.findall(r"##\$TSCA [A-Z ]+=", library))
+        self.assertGreaterEqual(len(fields), 10)
+        for field in fields:
+            self.assertIn(f"`{field}", formats, field)
+        reasons = set()
+        for header in ("line_report.h", "inventory_table.h"):
+            text = (SOURCE / "conversion" / header).read_text()
+            reasons.update(re.findall(r'char k\w+Reason\[\] = "([^"]+)"', text))
+            reasons.update(re.findall(r'ExportedLineReason k\w+\{\s*"([^"]+)"', text))
+        self.assertGreaterEqual(len(reasons), 20)
+        for reason in reasons:
+            self.assertRegex(command_line, rf"\| [^\n]*`{re.escape(reason)}`[^\n]* \|", reason)
+        # Every key --json gives, with a table and its formulas.
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            (folder / "t.csv").write_bytes(b"CASRN,ChemName\n50-00-0,F\n")
+            (folder / "f.csv").write_bytes(b"CAS,MF\n50-00-0,CH2O\n")
+            result = subprocess.run([TSCA_CONVERT, "--json", "--formulas", "f.csv", "t.csv"],
+                                    cwd=folder, capture_output=True, check=True)
+            keys = json.loads(result.stdout)
+        json_table = command_line[command_line.index("## `--json`"):]
+        json_table = json_table[:json_table.index("\n## ")]
+        for key in keys:
+            self.assertIn(f"`{key}`", json_table, key)
+
+    @unittest.skipUnless(TSCA_CONVERT, "needs tsca-convert")
+    def test_the_ascii_table_is_the_programs(self):
+        formats = (SOURCE / "docs" / "formats.md").read_text(encoding="utf-8")
+        table = re.findall(r"^\| `([^`])` \| `([^`]+)` \|$", formats, re.M)
+        self.assertGreaterEqual(len(table), 50)
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            rows = "".join(f"50-00-0,\"{c}\"\n" for c, _ in table)
+            (folder / "t.csv").write_bytes(("CASRN,ChemName\n" + rows).encode())
+            subprocess.run([TSCA_CONVERT, "-q", "-o", "lib.hpj", "t.csv"], cwd=folder, check=True)
+            names = re.findall(rb"##CAS NAME=(.*)\r\n", (folder / "lib.hpj").read_bytes())
+        self.assertEqual([n.decode() for n in names], [ascii for _, ascii in table])
+
     def test_counts_of_the_sample(self):
         with tempfile.TemporaryDirectory() as folder:
             counts = json.loads(self.run_convert(folder, "--json", "-o", os.devnull, "-s",
