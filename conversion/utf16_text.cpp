@@ -1,5 +1,6 @@
 #include "conversion/utf16_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,14 +33,27 @@ class Utf16Source : public ByteSource {
         }
         break;
       }
+      // Runs of ASCII, nearly the whole of a table, a byte each.
+      const std::size_t units =
+          std::min(static_cast<std::size_t>(end_ - next_) / 2, size - out - 3);
+      const int high = big_endian_ ? 0 : 1, low = 1 - high;
+      std::size_t k = 0;
+      while (k < units && next_[2 * k + high] == 0 &&
+             static_cast<unsigned char>(next_[2 * k + low]) < 0x80) {
+        buffer[out + k] = next_[2 * k + low];
+        ++k;
+      }
+      out += k;
+      next_ += 2 * k;
+      if (k == units || (end_ - next_ < 4 && !ended_)) continue;
       const std::uint32_t unit = Unit(next_);
       next_ += 2;
       std::uint32_t code = unit;
       if (unit >= 0xD800 && unit <= 0xDBFF && end_ - next_ >= 2) {
-        const std::uint32_t low = Unit(next_);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
+        const std::uint32_t low_unit = Unit(next_);
+        if (low_unit >= 0xDC00 && low_unit <= 0xDFFF) {
           next_ += 2;
-          code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          code = 0x10000 + ((unit - 0xD800) << 10) + (low_unit - 0xDC00);
         } else {
           code = 0xFFFD;
         }

@@ -19,8 +19,8 @@ else
   packages=(
     # building and running both programs
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-    # the inflating of the agency's ZIP
-    zlib1g-dev
+    # the inflating of the agency's ZIP: zlib, and ISA-L where it is faster
+    zlib1g-dev libisal-dev
   )
 fi
 if [[ $job == deb || $job == package || $job == test ]]; then

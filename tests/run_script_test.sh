@@ -16,7 +16,7 @@ chmod 755 "$scratch"
 mkdir "$scratch/bin"
 cat > "$scratch/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-for package in cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev; do
+for package in cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev libisal-dev; do
   [ "$package" = "$3" ] && { printf 'install ok installed'; exit 0; }
 done
 exit 1
