@@ -108,13 +108,9 @@ TEST(InventoryTableTest, EverySavedFormGivesTheSameLibrary) {
       "CASRN,ChemName\r\n50-00-0,Formaldehyde\r\n64-17-5,\"Ethanol, abs\"\r\n";
   const std::string library = Converted(table);
   ASSERT_NE(library.find("##CAS NAME=Ethanol, abs\r\n"), std::string::npos);
-  std::string semicolons = table, tabs = table;
-  semicolons.replace(semicolons.find(','), 1, ";");
-  semicolons.replace(semicolons.find("0,F"), 2, "0;");
-  semicolons.replace(semicolons.find("5,\""), 2, "5;");
-  for (char& c : tabs)
-    if (c == ',') c = '\t';
-  tabs.replace(tabs.find("Ethanol\t abs"), 12, "Ethanol, abs");
+  const std::string semicolons =
+      "CASRN;ChemName\r\n50-00-0;Formaldehyde\r\n64-17-5;\"Ethanol, abs\"\r\n";
+  const std::string tabs = "CASRN\tChemName\r\n50-00-0\tFormaldehyde\r\n64-17-5\tEthanol, abs\r\n";
   std::string lone_carriage_returns;
   for (char c : table)
     if (c != '\n') lone_carriage_returns += c;
