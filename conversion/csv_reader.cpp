@@ -84,9 +84,11 @@ void CsvReader::Append(std::string_view bytes) {
 
 void CsvReader::CountQuotedLines(std::string_view bytes) {
   if (bytes.empty()) return;
-  for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
-       at = bytes.find_first_of("\r\n", at + 1))
-    if (bytes[at] == '\r' || !(at == 0 ? quoted_carriage_return_ : bytes[at - 1] == '\r'))
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  for (std::size_t at = byte_scan::FindAnyOf(data, size, '\r', '\n', '\r', '\n'); at < size;
+       at += 1 + byte_scan::FindAnyOf(data + at + 1, size - at - 1, '\r', '\n', '\r', '\n'))
+    if (data[at] == '\r' || !(at == 0 ? quoted_carriage_return_ : data[at - 1] == '\r'))
       ++next_line_;
   quoted_carriage_return_ = bytes.back() == '\r';
 }
@@ -97,8 +99,9 @@ void CsvReader::EndField() {
   field_bytes_ = 0;
 }
 
+template <bool kLines>
 bool CsvReader::Next() {
-  if (NextInBuffer()) return true;
+  if (NextInBuffer<kLines>()) return true;
   if (!NextCopied()) return false;
   fields_.clear();
   std::size_t start = 0;
@@ -109,6 +112,7 @@ bool CsvReader::Next() {
   return true;
 }
 
+template <bool kLines>
 bool CsvReader::NextInBuffer() {
   std::string_view data = file_.Available();
   if (skip_line_feed_) {
@@ -128,12 +132,19 @@ bool CsvReader::NextInBuffer() {
   fields_.clear();
   for (;;) {
     if (*p == '"') {
-      // A line break inside the quotes is the other reader's, which counts
-      // the lines it spans.
-      const char* quote =
-          p + 1 +
-          byte_scan::FindAnyOf(p + 1, static_cast<std::size_t>(end - p - 1), '"', '\n', '\r', '"');
-      if (quote == end || *quote != '"' || quote + 1 == end || quote[1] == '"') return false;
+      // Where lines are counted, a line break inside the quotes is the other
+      // reader's, which counts the lines it spans.
+      const char* quote = nullptr;
+      if constexpr (kLines) {
+        quote = p + 1 +
+                byte_scan::FindAnyOf(p + 1, static_cast<std::size_t>(end - p - 1), '"', '\n', '\r',
+                                     '"');
+        if (quote == end || *quote != '"') return false;
+      } else {
+        quote = static_cast<const char*>(std::memchr(p + 1, '"', end - p - 1));
+        if (!quote) return false;
+      }
+      if (quote + 1 == end || quote[1] == '"') return false;
       fields_.emplace_back(p + 1, quote - p - 1);
       p = quote + 1;
     } else {
@@ -248,5 +259,8 @@ bool CsvReader::NextCopied() {
     }
   }
 }
+
+template bool CsvReader::Next<false>();
+template bool CsvReader::Next<true>();
 
 }  // namespace tsca

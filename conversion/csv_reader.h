@@ -47,7 +47,10 @@ class CsvReader {
 
   // Reads the next record; false at the end of the data. A blank line is
   // no record. A quote after a closing quote, or inside a field that did
-  // not start with one, is kept as a character. Throws IoFailure.
+  // not start with one, is kept as a character. With kLines false the
+  // record's line() is not kept (a run without a report has no use for it),
+  // and a quoted line break costs nothing. Throws IoFailure.
+  template <bool kLines = true>
   bool Next();
 
   std::size_t size() const { return fields_.size(); }
@@ -66,6 +69,7 @@ class CsvReader {
   // A record that lies whole in the file's buffer, with no doubled quote
   // and nothing after a closing quote (nearly every one): its fields are
   // views of the buffer. False, having read nothing, for any other.
+  template <bool kLines>
   bool NextInBuffer();
   // Any record, its fields copied together.
   bool NextCopied();

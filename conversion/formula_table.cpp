@@ -151,7 +151,7 @@ void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
                     ": is no table of formulas: it needs a column of registry numbers (CASRN,"
                     " CAS, CAS_RN, CAS Number, ...) and one of formulas (MOLECULAR_FORMULA,"
                     " Formula, MF, ...)");
-  while (csv.Next())
+  while (csv.Next<false>())
     if (*registry_number < csv.size() && *formula < csv.size())
       Add(csv.field(*registry_number), csv.field(*formula));
 }

@@ -55,9 +55,14 @@ bool AllDigits(std::string_view text) {
 
 bool IsRegistryNumber(std::string_view text) {
   const std::size_t size = text.size();
-  return size >= 7 && size <= 12 && text[size - 2] == '-' && text[size - 5] == '-' &&
-         AllDigits(text.substr(0, size - 5)) && AllDigits(text.substr(size - 4, 2)) &&
-         AllDigits(text.substr(size - 1));
+  if (size < 7 || size > 12) return false;
+  const char* const end = text.data() + size;
+  auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+  if (end[-2] != '-' || end[-5] != '-' || !digit(end[-1]) || !digit(end[-3]) || !digit(end[-4]))
+    return false;
+  for (std::size_t i = 0; i + 5 < size; ++i)
+    if (!digit(text[i])) return false;
+  return true;
 }
 
 bool RegistryNumberFromDigits(std::string_view digits, std::string& out) {
@@ -187,7 +192,7 @@ std::string InventoryEdition(std::string_view file_name) {
 
 template <bool kFull>
 bool InventoryTable::Read(SubstanceRecord& record) {
-  if (!csv_.Next()) return false;
+  if (!csv_.template Next<kFull>()) return false;
   ++rows_;
   using Kind = SubstanceRecord::Kind;
   record = SubstanceRecord{};
@@ -246,19 +251,18 @@ bool InventoryTable::Read(SubstanceRecord& record) {
   } else if (csv_.size() > columns_) {
     record.kind = Kind::kMalformed;
     record.reason = kTooManyFieldsReason;
-  } else if (!IsRegistryNumber(registry_number) &&
-             !(digits_ != kAbsent &&
-               RegistryNumberFromDigits(Trim(csv_.field(digits_)), rebuilt_text_))) {
+  } else if (IsRegistryNumber(registry_number)) {
+    if (formulas_) Join(record);
+  } else if (digits_ != kAbsent &&
+             RegistryNumberFromDigits(Trim(csv_.field(digits_)), rebuilt_text_)) {
+    // A spreadsheet's date, or the like, in place of the number.
+    record.registry_number_held = registry_number;
+    record.entry.registry_number = rebuilt_text_;
+    if (formulas_) Join(record);
+  } else {
     record.kind = Kind::kUnregistered;
     record.reason =
         registry_number.empty() ? kNoRegistryNumberReason : kRegistryNumberNotValidReason;
-  } else {
-    if (!IsRegistryNumber(registry_number)) {
-      // A spreadsheet's date, or the like, in place of the number.
-      record.registry_number_held = registry_number;
-      record.entry.registry_number = rebuilt_text_;
-    }
-    if (formulas_) Join(record);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,28 @@ TEST(InventoryTableTest, EverySavedFormGivesTheSameLibrary) {
        {semicolons, tabs, "\xEF\xBB\xBF" + table, Utf16(table, false), Utf16(tabs, true),
         Utf16(semicolons, false, false), lone_carriage_returns})
     EXPECT_EQ(Converted(form), library) << form;
+}
+
+// Past the reader's buffers, which a UTF-16 file is converted ahead into:
+// every row, whatever lies where a buffer ends.
+TEST(InventoryTableTest, ALargeUtf16TableGivesTheSameLibrary) {
+  std::string table = "CASRN\tChemName\r\n";
+  for (int i = 0; i < 30000; ++i)
+    table += "50-00-0\t" + std::string(1 + i % 97, static_cast<char>('a' + i % 26)) +
+             (i % 13 ? "" : "\xC3\xA9") + "\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table.compare(i, 2, "\xC3\xA9") == 0) {
+      utf16 += std::string("\xE9\x00", 2);  // é, one unit
+      ++i;
+      continue;
+    }
+    utf16 += table[i];
+    utf16 += '\0';
+  }
+  const std::string library = Converted(table);
+  EXPECT_EQ(std::count(library.begin(), library.end(), '\n'), 30000 * 16);
+  EXPECT_EQ(Converted(utf16), library);
 }
 
 TEST(InventoryTableTest, Utf16ThatIsNotWholeIsNoCrash) {

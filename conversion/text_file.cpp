@@ -86,7 +86,10 @@ InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
   info_ = QueryInfo(file_, name_);
 }
 
+// A source that reads the file on a thread of its own is stopped before the
+// file is closed under it.
 InputFile::~InputFile() {
+  source_.reset();
   if (file_ != kNoFile && owns_file_) CloseNative(file_);
 }
 
@@ -127,6 +130,7 @@ std::uint64_t InputFile::Size() {
 }
 
 void InputFile::Close() {
+  source_.reset();
   const NativeFile file = std::exchange(file_, kNoFile);
   if (owns_file_ && file != kNoFile) Check(CloseNative(file), name_);
 }

@@ -1,26 +1,68 @@
 #include "conversion/utf16_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include "conversion/read_ahead.h"
 
 namespace tsca {
 namespace {
 
 constexpr std::size_t kInputSize = 64 * 1024;
 
+using Units = std::uint16_t __attribute__((vector_size(32)));
+using Narrowed = std::uint8_t __attribute__((vector_size(16)));
+
+// How many of the first `count` units are ASCII, up to a multiple of
+// sixteen, written a byte each to `out`: sixteen at a time with the
+// compiler's vector types, as nearly every unit of a table is ASCII.
+std::size_t NarrowAscii(const char* units, std::size_t count, bool swap, char* out) {
+  std::size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Units lanes;
+    std::memcpy(&lanes, units + 2 * i, sizeof lanes);
+    if (swap) lanes = (lanes >> 8) | (lanes << 8);
+    const Units high = lanes & static_cast<std::uint16_t>(0xFF80);
+    std::uint64_t words[4];
+    std::memcpy(words, &high, sizeof words);
+    if (words[0] | words[1] | words[2] | words[3]) break;
+    const Narrowed bytes = __builtin_convertvector(lanes, Narrowed);
+    std::memcpy(out + i, &bytes, sizeof bytes);
+  }
+  return i;
+}
+
 class Utf16Source : public ByteSource {
  public:
   Utf16Source(std::unique_ptr<ByteSource> bytes, bool big_endian)
       : bytes_(std::move(bytes)),
         big_endian_(big_endian),
+        swap_(big_endian != (std::endian::native == std::endian::big)),
         input_(new char[kInputSize]),
         next_(input_.get()),
         end_(input_.get()) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
+    std::size_t out = 0;
+    // What did not fit the last read comes first.
+    while (pending_at_ < pending_size_ && out < size) buffer[out++] = pending_[pending_at_++];
+    if (out == size) return out;
+    if (size - out >= 4) return out + Decode(buffer + out, size - out);
+    // Less room than a code point may take: it is converted aside.
+    pending_size_ = Decode(pending_, sizeof pending_);
+    pending_at_ = 0;
+    while (pending_at_ < pending_size_ && out < size) buffer[out++] = pending_[pending_at_++];
+    return out;
+  }
+
+ private:
+  // Converts into `buffer`, of four bytes or more, as much as fits; 0 only
+  // at the end.
+  std::size_t Decode(char* buffer, std::size_t size) {
     std::size_t out = 0;
     // A code point takes at most four bytes of UTF-8.
     while (out + 4 <= size) {
@@ -37,7 +79,7 @@ class Utf16Source : public ByteSource {
       const std::size_t units =
           std::min(static_cast<std::size_t>(end_ - next_) / 2, size - out - 3);
       const int high = big_endian_ ? 0 : 1, low = 1 - high;
-      std::size_t k = 0;
+      std::size_t k = NarrowAscii(next_, units, swap_, buffer + out);
       while (k < units && next_[2 * k + high] == 0 &&
              static_cast<unsigned char>(next_[2 * k + low]) < 0x80) {
         buffer[out + k] = next_[2 * k + low];
@@ -65,7 +107,6 @@ class Utf16Source : public ByteSource {
     return out;
   }
 
- private:
   std::uint32_t Unit(const char* at) const {
     const auto a = static_cast<unsigned char>(at[0]), b = static_cast<unsigned char>(at[1]);
     return big_endian_ ? (a << 8 | b) : (b << 8 | a);
@@ -110,10 +151,15 @@ class Utf16Source : public ByteSource {
 
   std::unique_ptr<ByteSource> bytes_;
   bool big_endian_;
+  // Whether a unit's bytes are the other way round from the machine's.
+  bool swap_;
   std::unique_ptr<char[]> input_;
   const char* next_;
   const char* end_;
   bool ended_ = false;
+  char pending_[4];
+  std::size_t pending_size_ = 0;
+  std::size_t pending_at_ = 0;
 };
 
 bool Printable(char c) { return (c >= 32 && c < 127) || c == '\t'; }
@@ -137,8 +183,13 @@ void ReadUtf16AsUtf8(InputFile& file) {
   const Utf16Order order = FindUtf16(start);
   if (order == Utf16Order::kNone) return;
   if (static_cast<unsigned char>(start[0]) >= 0xFE) file.Consume(2);
-  file.Transcode([order](std::unique_ptr<ByteSource> bytes) -> std::unique_ptr<ByteSource> {
-    return std::make_unique<Utf16Source>(std::move(bytes), order == Utf16Order::kBigEndian);
+  // A regular file is converted ahead of the conversion, on a thread of its
+  // own; a pipe is not, as a thread waiting on it could not be stopped.
+  const bool ahead = file.kind() == FileKind::kRegular;
+  file.Transcode([order, ahead](std::unique_ptr<ByteSource> bytes) -> std::unique_ptr<ByteSource> {
+    auto text = std::make_unique<Utf16Source>(std::move(bytes), order == Utf16Order::kBigEndian);
+    if (!ahead) return text;
+    return ReadAhead(std::move(text));
   });
 }
 

@@ -18,9 +18,9 @@ enum class Utf16Order { kNone, kLittleEndian, kBigEndian };
 Utf16Order FindUtf16(std::string_view start);
 
 // Where `file`, at its start, is UTF-16: from now on it gives its text in
-// UTF-8, the byte-order mark left off. A lone surrogate, and an odd last
-// byte, come out as U+FFFD, which no reader keeps. The file's reads must
-// ask for four bytes or more. Throws IoFailure.
+// UTF-8, the byte-order mark left off, a regular file converted ahead of
+// its reader (conversion/read_ahead.h). A lone surrogate, and an odd last
+// byte, come out as U+FFFD, which no reader keeps. Throws IoFailure.
 void ReadUtf16AsUtf8(InputFile& file);
 
 }  // namespace tsca

@@ -6,6 +6,7 @@
 
 #include "conversion/ascii_text.h"
 #include "conversion/io_failure.h"
+#include "conversion/read_ahead.h"
 
 namespace tsca {
 namespace {
@@ -127,7 +128,7 @@ class CheckedSource : public ByteSource {
     const std::size_t got = source_->Read(buffer, size);
     if (got > member_.size - read_) Fail("holds more than the archive's directory says");
     read_ += got;
-    crc_ = ZipCrc32(crc_, std::string_view(buffer, got));
+    crc_ = MemberCrc32(crc_, std::string_view(buffer, got));
     if (got == 0) {
       done_ = true;
       if (read_ != member_.size) Fail("holds less than the archive's directory says");
@@ -313,7 +314,9 @@ void ZipArchive::ReadMember(const ZipMember& member) {
     Refuse(file_, Shown(member.name) + " is compressed by a method this program does not read (" +
                       std::to_string(member.method) + ")");
   }
-  file_.ReadFrom(std::make_unique<CheckedSource>(std::move(source), located, file_.name()));
+  // Inflated and checked on a thread of their own, ahead of the conversion.
+  file_.ReadFrom(
+      ReadAhead(std::make_unique<CheckedSource>(std::move(source), located, file_.name())));
 }
 
 }  // namespace tsca

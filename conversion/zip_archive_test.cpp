@@ -76,6 +76,13 @@ TEST(ZipArchiveTest, CrcIsTheArchivesOwn) {
   EXPECT_EQ(ZipCrc32(0, ""), 0u);
   EXPECT_EQ(ZipCrc32(0, "123456789"), 0xCBF43926u);
   EXPECT_EQ(ZipCrc32(ZipCrc32(0, "12345"), "6789"), 0xCBF43926u);
+  // The backend's, in pieces of every length against ours.
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) >> 3);
+  for (std::size_t cut : {0, 1, 3, 15, 16, 17, 255, 4096, 4999, 5000})
+    EXPECT_EQ(MemberCrc32(MemberCrc32(0, bytes.substr(0, cut)), bytes.substr(cut)),
+              ZipCrc32(0, bytes))
+        << cut;
 }
 
 // Read by offset through each platform's file services, stored and

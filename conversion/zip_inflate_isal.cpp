@@ -1,6 +1,7 @@
 // A deflated member inflated by Intel's ISA-L, several times faster than
 // zlib on the same stream, where the platform has it (chosen at configure
 // time; zip_inflate_zlib.cpp everywhere else).
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
@@ -71,6 +72,10 @@ class InflatedSource : public ByteSource {
 };
 
 }  // namespace
+
+std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
+  return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile& file, const ZipMember& member,
                                                const std::string& name) {

@@ -34,6 +34,10 @@ class PreinflatedSource : public ByteSource {
 
 }  // namespace
 
+std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
+  return ZipCrc32(crc, bytes);
+}
+
 std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile&, const ZipMember& member,
                                                const std::string& name) {
   const std::string path = name + ".inflated";

@@ -73,6 +73,17 @@ class InflatedSource : public ByteSource {
 
 }  // namespace
 
+std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
+  // zlib takes its lengths in 32 bits.
+  while (bytes.size() > (1u << 30)) {
+    crc = static_cast<std::uint32_t>(
+        crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), 1u << 30));
+    bytes.remove_prefix(1u << 30);
+  }
+  return static_cast<std::uint32_t>(
+      crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
 std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile& file, const ZipMember& member,
                                                const std::string& name) {
   return std::make_unique<InflatedSource>(file, member, name);
