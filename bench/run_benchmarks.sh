@@ -99,6 +99,36 @@ for format in hpj jcamp; do
 print(f"| {f} | {l:.0f} | {t:.0f} | {t / l:.2f} | {int(r):,} |")' \
     "$format" "$listing_ms" "$table_ms" "$rss" >> "$report"
 done
+
+# The same table as a spreadsheet saves it again and as the agency ships it:
+# semicolons in Windows-1252, tabs in UTF-16, and the ZIP.
+[[ -f semicolons.csv ]] || python3 - <<'PY'
+import csv, io, zipfile
+text = open("TSCAINV_122026.csv", "rb").read().decode("latin-1")
+rows = list(csv.reader(io.StringIO(text, newline="")))
+for name, separator, encoding in (("semicolons.csv", ";", "latin-1"), ("utf16.csv", "\t", "utf-16")):
+    out = io.StringIO(newline="")
+    csv.writer(out, delimiter=separator, lineterminator="\r\n").writerows(rows)
+    open(name, "wb").write(out.getvalue().encode(encoding))
+with zipfile.ZipFile("TSCAINV_122026.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.write("TSCAINV_122026.csv")
+PY
+{
+  echo
+  echo "| form | format | table ms | form ms | form / table | form's peak RSS KiB |"
+  echo "|---|---|---|---|---|---|"
+} >> "$report"
+for format in hpj jcamp; do
+  for form in semicolons.csv utf16.csv TSCAINV_122026.zip; do
+    table_ms=$(time_command "table-$format" "$runs" \
+      "$convert -q --format $format -o out -s sum TSCAINV_122026.csv")
+    form_ms=$(time_command "$form-$format" "$runs" "$convert -q --format $format -o out -s sum $form")
+    rss=$(peak_kib "$convert" -q --format "$format" -o out -s sum "$form")
+    python3 -c 'import sys; n, f, t, m, r = sys.argv[1:]; t, m = float(t), float(m)
+print(f"| {n} | {f} | {t:.0f} | {m:.0f} | {m / t:.2f} | {int(r):,} |")' \
+      "$form" "$format" "$table_ms" "$form_ms" "$rss" >> "$report"
+  done
+done
 rm -f out sum
 
 # One line of 25 MB and one of 50 MB: linear time means twice the time.

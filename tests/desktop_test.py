@@ -1,6 +1,8 @@
 """The real tsca binary under a real X server (Xvfb), once with a window
 manager (openbox) and once without, and with no display at all."""
 
+import csv
+import io
 import os
 import shutil
 import subprocess
@@ -65,6 +67,17 @@ class DesktopTests:
         self.assertTrue(watch.mapped_sizes(), "no window was shown")
         self.assertEqual((downloads / "tsca.hpj").read_bytes(), expected)
         self.assertIn(b"Total exported: 20\r\n", (downloads / "tsca.txt").read_bytes())
+        # The same table after a spreadsheet: semicolons, and tabs in UTF-16.
+        with open(TABLE, newline="", encoding="utf-8") as table:
+            rows = list(csv.reader(table))
+        for name, separator, encoding in (("semicolons", ";", "utf-8"), ("unicode", "\t", "utf-16")):
+            folder = self.path(name)
+            folder.mkdir()
+            out = io.StringIO(newline="")
+            csv.writer(out, delimiter=separator, lineterminator="\r\n").writerows(rows)
+            (folder / "saved again.csv").write_bytes(out.getvalue().encode(encoding))
+            self.assertEqual(self.start(str(folder / "saved again.csv")).wait(timeout=120), 0)
+            self.assertEqual((folder / "tsca.hpj").read_bytes(), expected, name)
 
     def test_refused_table_shows_the_box_and_touches_nothing(self):
         self.path("tscainv.dat").write_bytes(b"Accession No,Generic Name\r\n12345,Alkane\r\n")

@@ -32,6 +32,9 @@ const deflatedZip = join(work, "tsca_download.zip");
 const storedZip = join(work, "stored.zip");
 const largeZip = join(work, "large.zip");
 const tableFreeZip = join(work, "confidential.zip");
+// The agency's table as spreadsheets save it again.
+const semicolonTable = join(work, "semicolons.csv");
+const utf16Table = join(work, "unicode.csv");
 const downloads = join(work, "downloads");
 mkdirSync(downloads);
 
@@ -41,7 +44,7 @@ before(async () => {
   execFileSync("python3", [join(top, "bench", "generate_listing.py"), "20000", generated]);
   execFileSync("python3", ["-c", `
 import sys, zipfile
-table, deflated, stored, large, table_free = sys.argv[1:]
+table, deflated, stored, large, table_free, semicolons, utf16 = sys.argv[1:]
 rows = open(table, "rb").read().splitlines(keepends=True)
 confidential = b"Accession No,Generic Name\\r\\n12345,Substituted alkane\\r\\n"
 with zipfile.ZipFile(deflated, "w", zipfile.ZIP_DEFLATED) as z:
@@ -53,7 +56,13 @@ with zipfile.ZipFile(large, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("2026/TSCAINV_122026.csv", rows[0] + b"".join(rows[1 + i % 20] for i in range(60000)))
 with zipfile.ZipFile(table_free, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("PMNACC_122026.csv", confidential)
-`, table, deflatedZip, storedZip, largeZip, tableFreeZip]);
+import csv, io
+rows = list(csv.reader(io.StringIO(open(table, encoding="utf-8", newline="").read(), newline="")))
+for name, separator, encoding in ((semicolons, ";", "cp1252"), (utf16, "\\t", "utf-16")):
+    out = io.StringIO(newline="")
+    csv.writer(out, delimiter=separator, lineterminator="\\r\\n").writerows(rows)
+    open(name, "wb").write(out.getvalue().encode(encoding, errors="replace"))
+`, table, deflatedZip, storedZip, largeZip, tableFreeZip, semicolonTable, utf16Table]);
   browser = await launch(downloads);
 });
 
@@ -114,6 +123,9 @@ describe("the page's outputs", () => {
     ["the agency's ZIP", deflatedZip, { format: "jcamp", report: true }],
     ["the agency's ZIP, stored", storedZip, { format: "hpj" }],
     ["a ZIP of 60,000 rows", largeZip, { format: "jcamp" }],
+    // Saved again by a spreadsheet.
+    ["the table with semicolons in Windows-1252", semicolonTable, { format: "jcamp", report: true }],
+    ["the table with tabs in UTF-16", utf16Table, { format: "hpj", report: true }],
   ];
   for (const [what, listing, options] of cases) {
     test(`${what}, ${JSON.stringify(options)}: the bytes of tsca-convert`, async () => {
