@@ -88,10 +88,13 @@ fi
 
 [[ $job == test ]] || exit 0
 # The tests' npm packages at the versions their lock files pin: the
-# JCAMP-DX reader, and the client that drives Debian's Chromium and Firefox
-# (puppeteer-core downloads no browser).
+# JCAMP-DX reader, the client that drives Debian's Chromium and Firefox
+# (puppeteer-core downloads no browser), and on x86-64 Node.js 18.19.0,
+# Debian 12's own, which the readers' tests run under too.
 tests="$(cd "$(dirname "$0")/.." && pwd)/tests"
-for folder in "$tests/jcamp" "$tests/web"; do
+folders=("$tests/jcamp" "$tests/web")
+[[ $(uname -m) == x86_64 ]] && folders+=("$tests/node18")
+for folder in "${folders[@]}"; do
   if [[ ! -f $folder/node_modules/.package-lock.json ||
         $folder/package-lock.json -nt $folder/node_modules/.package-lock.json ]]; then
     (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
