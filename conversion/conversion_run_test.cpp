@@ -154,7 +154,8 @@ TEST(ConversionRunTest, KeptReportRowsAreTheReportsFirstRows) {
             "[\"empty name\", 0], [\"empty registry number\", 0], [\"empty formula\", 0], "
             "[\"bytes dropped\", 10], [\"written as ASCII\", 0], [\"$$ in a field\", 0], "
             "[\"formula cut\", 10], [\"formulas disagree\", 0], [\"formula not understood\", 0], "
-            "[\"registry number check digit\", 0], [\"registry number rebuilt\", 0]]");
+            "[\"not in Hill order\", 0], [\"registry number check digit\", 0], "
+            "[\"registry number rebuilt\", 0]]");
 }
 
 // Each reason on as many lines as its place in the table, so that two
@@ -207,8 +208,9 @@ TEST(ConversionRunTest, EachReasonIsCountedUnderItsOwnName) {
             "\"bytes_dropped\": 4, \"written_as_ascii\": 0, \"comment_mark\": 5, "
             "\"formula_cut\": 17, \"formulas_disagree\": 0, "
             "\"formula_not_understood\": 10, \"no_molecular_weight\": 8, "
-            "\"no_standard_atomic_weight\": 10, \"registry_number_check_digit\": 9, "
-            "\"registry_number_rebuilt\": 0");
+            "\"no_standard_atomic_weight\": 10, \"charge_of_the_metal_unknown\": 0, "
+            "\"non_integral_count\": 0, \"not_in_hill_order\": 0, "
+            "\"registry_number_check_digit\": 9, \"registry_number_rebuilt\": 0");
 }
 
 // The reasons only a table gives, each on as many rows as its place here.

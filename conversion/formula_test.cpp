@@ -109,3 +109,51 @@ TEST(FormulaTest, AnythingElseIsNotUnderstood) {
 
 }  // namespace
 }  // namespace tsca
+
+namespace tsca {
+namespace {
+
+TEST(FormulaTest, DecimalCountsBlanksAndHillOrder) {
+  const struct {
+    const char* formula;
+    bool non_integral;
+    bool several_parts;
+    bool hill;
+    double weight;  // the whole's where non-integral, else the first part's
+  } kCases[] = {
+      {"Li1.5Mn2O4", true, false, true, 1.5 * 6.94 + 2 * 54.938043 + 4 * 15.999},
+      {"O1.98Ti", true, false, true, 1.98 * 15.999 + 47.867},
+      {"TiO1.98", true, false, false, 1.98 * 15.999 + 47.867},
+      // A written count of 1 before another symbol, or a count of 10 before a
+      // dot, is no decimal count.
+      {"H1O4S", false, false, true, 1.008 + 4 * 15.999 + 32.06},
+      {"C10.5H2O", false, true, true, 10 * 12.011},
+      {"CaCl2.2H2O", false, true, true, 40.078 + 2 * 35.45},
+      // Blanks around a dot change nothing.
+      {"CuO4S .5H2O", false, true, true, 159.602},
+      {"CuO4S. 5H2O", false, true, true, 159.602},
+      // Out of Hill order, the masses kept.
+      {"CUSO4", false, false, false, 12.011 + 238.02891 + 32.06 + 4 * 15.999},
+      {"CH3COOH", false, false, false, 2 * 12.011 + 4 * 1.008 + 2 * 15.999},
+      {"CDCl3", false, false, true, 120.375},
+      {"ClH.C5H11NO2", false, true, true, 36.458},
+  };
+  for (const auto& c : kCases) {
+    const FormulaReading reading = ReadFormula(c.formula);
+    ASSERT_TRUE(reading.understood) << c.formula;
+    EXPECT_EQ(reading.non_integral, c.non_integral) << c.formula;
+    EXPECT_EQ(reading.several_parts, c.several_parts) << c.formula;
+    EXPECT_EQ(reading.hill_order, c.hill) << c.formula;
+    if (c.non_integral) {
+      EXPECT_FALSE(reading.masses) << c.formula;
+      ASSERT_TRUE(reading.whole_weight) << c.formula;
+      EXPECT_LT(std::abs(*reading.whole_weight - c.weight), 0.0005) << c.formula;
+    } else {
+      ASSERT_TRUE(reading.masses) << c.formula;
+      EXPECT_LT(std::abs(reading.masses->average - c.weight), 0.0005) << c.formula;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tsca

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/formula.h"
+#include "conversion/whole_formula.h"
 
 namespace tsca {
 namespace {
@@ -53,24 +54,23 @@ constexpr std::string_view kBlockTail =
     "2,1000\r\n"
     "##END=\r\n";
 
-// Where a line of `value` that may hold `room` characters ends: before a
-// blank between two words, which the line break then stands for, so that
-// the next line starts with a word; else, for a word longer than a line,
-// at the line's last column, where the next line does not start with a
-// blank or a "#" (a "##" there would start a record). Only called when
-// `value` is longer than `room`.
-std::size_t LineEnd(std::string_view value, std::size_t room, bool& at_blank) {
-  for (std::size_t k = room; k >= 1; --k) {
-    if (value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
-        value[k + 1] != '#') {
-      at_blank = true;
-      return k;
-    }
-  }
-  at_blank = false;
-  std::size_t at = room;
-  while (at > 1 && (value[at] == ' ' || value[at] == '#')) --at;
-  return at;
+// Where a line of `value` that may hold `room` characters ends: at a single
+// blank between two words, which the line break then stands for (a reader
+// joins continued lines with a blank), the last such blank the line can
+// hold and never one before a "#" (a "##" there would start a record); for
+// a run longer than a line with no such blank, at the first one after it,
+// the line longer than 80 characters; value.size() where there is none,
+// the rest staying whole. Only called when `value` is longer than `room`.
+std::size_t LineEnd(std::string_view value, std::size_t room) {
+  auto breaks_at = [value](std::size_t k) {
+    return value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
+           value[k + 1] != '#';
+  };
+  for (std::size_t k = room; k >= 1; --k)
+    if (breaks_at(k)) return k;
+  for (std::size_t k = room + 1; k + 1 < value.size(); ++k)
+    if (breaks_at(k)) return k;
+  return value.size();
 }
 
 }  // namespace
@@ -90,7 +90,9 @@ void JcampLibrary::WriteEdition() {
 }
 
 // One record, `label` (with its "##" and "=") and `value`, in lines of at
-// most 80 characters, as JCAMP-DX asks. "$$" opens a comment that runs to
+// most 80 characters, as JCAMP-DX asks, but for a run of more with no blank
+// to break at, which stays whole: a break inside it would read back as a
+// blank that the value does not hold. "$$" opens a comment that runs to
 // the end of the line, and readers drop it with the rest of the value; a
 // blank between the two keeps every character of the value in sight. The
 // values are written in place, never copied whole, so that a long line
@@ -108,11 +110,11 @@ void JcampLibrary::WriteRecord(std::string_view label, std::string_view value) {
     value = escaped;
   }
   for (std::size_t room = kMostColumns - label.size(); value.size() > room; room = kMostColumns) {
-    bool at_blank = false;
-    const std::size_t end = LineEnd(value, room, at_blank);
+    const std::size_t end = LineEnd(value, room);
+    if (end == value.size()) break;
     library_.Write(value.substr(0, end));
     library_.Write("\r\n");
-    value.remove_prefix(at_blank ? end + 1 : end);
+    value.remove_prefix(end + 1);
   }
   library_.Write(value);
   library_.Write("\r\n");
@@ -173,15 +175,21 @@ ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
   library_.Write(kBlockOrigin);
   WriteRecord("##CAS NAME=", name);
   if (!record.synonym.empty()) WriteRecord("##NAMES=", record.synonym);
-  WriteRecord("##MOLFORM=", formula);
   const std::string_view listed = record.listed;
   // Masses only of the formula as the listing holds it: one that lost a
   // byte ("CuSO4·5H2O" read as "CuSO45H2O") would get a wrong one.
   const FormulaReading reading =
       record.formula_lost_bytes || !record.formula_known ? FormulaReading{} : ReadFormula(listed);
-  if (entry.result == ExportResult::ExportedComplex) {
+  // A decimal count ("Li1.5Mn2O4") makes the formula one, never cut.
+  const bool one_whole = reading.understood && reading.non_integral;
+  WriteRecord("##MOLFORM=", one_whole ? listed : formula);
+  if (entry.result == ExportResult::ExportedComplex && !one_whole) {
     WriteRecord("##$TSCA MOLFORM=", listed);
-    if (reading.whole_weight) WriteNumber("##$TSCA MW=", *reading.whole_weight, 3);
+    if (reading.whole_weight) {
+      const WholeFormula whole = ReadWholeFormula(listed, name, *reading.whole_weight);
+      if (whole.weight) WriteNumber("##$TSCA MW=", *whole.weight, 3);
+      if (!whole.hill.empty()) WriteRecord("##$TSCA HILL FORMULA=", whole.hill);
+    }
   }
   WriteRecord("##CAS REGISTRY NO=", registry_number);
   // The masses of what ##MOLFORM holds: for a hydrate the anhydrous part,
@@ -192,6 +200,8 @@ ExportResult JcampLibrary::Write(const SubstanceRecord& record) {
     library_.Write("##$NOMINAL MASS=");
     library_.Write(std::to_string(reading.masses->nominal));
     library_.Write("\r\n");
+  } else if (one_whole && reading.whole_weight) {
+    WriteNumber("##MW=", *reading.whole_weight, 3);
   }
   // What the inventory says of the substance, where it says it.
   if (!record.id.empty()) WriteRecord("##$TSCA ID=", record.id);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conversion/formula.h"
+#include "conversion/whole_formula.h"
 
 namespace tsca {
 namespace {
@@ -71,17 +72,25 @@ void LineReport::Add(std::int64_t number, const char* not_exported, const Substa
       add(kWrittenAsAscii, notes);
     }
     if (HoldsCommentMark(entry)) add(kCommentMark);
-    if (entry.result == ExportResult::ExportedComplex) add(kFormulaCut);
+    const FormulaReading formula = record.formula_known ? ReadFormula(listed) : FormulaReading{};
+    const bool understood = formula.understood && !record.formula_lost_bytes;
+    // jcamp holds a formula with a decimal count whole.
+    if (entry.result == ExportResult::ExportedComplex && !(masses_ && formula.non_integral))
+      add(kFormulaCut);
     if (!record.formulas_disagree.empty()) add(kFormulasDisagree, record.formulas_disagree);
     if (record.formula_known) {
-      const FormulaReading formula = ReadFormula(listed);
-      if (!formula.understood || record.formula_lost_bytes) {
+      if (!understood) {
         add(kFormulaNotUnderstood);
       } else if (masses_ && !formula.standard_weights) {
         add(kNoStandardAtomicWeight);
       } else if (masses_ && formula.several_parts && !formula.whole_weight) {
         add(kNoMolecularWeight);
+      } else if (masses_ && formula.several_parts &&
+                 ReadWholeFormula(listed, Trim(entry.name), *formula.whole_weight).charge_unknown) {
+        add(kChargeOfTheMetalUnknown);
       }
+      if (masses_ && understood && formula.non_integral) add(kNonIntegralCount);
+      if (understood && !formula.hill_order) add(kNotInHillOrder);
     }
     if (WrongCheckDigit(entry.registry_number)) add(kRegistryNumberCheckDigit);
     if (!record.registry_number_held.empty())

@@ -4,7 +4,8 @@
 // should look at again ("empty name", "empty registry number", "empty
 // formula", "bytes dropped", "written as ASCII", "$$ in a field", "formula
 // cut", "formulas disagree", "formula not understood", "no molecular
-// weight", "no standard atomic weight", "registry number check digit",
+// weight", "no standard atomic weight", "charge of the metal unknown",
+// "non-integral count", "not in Hill order", "registry number check digit",
 // "registry number rebuilt", joined by commas, some with what they found in
 // parentheses): the number of the line the record starts on, the reasons,
 // its registry number and name trimmed, as the JCAMP-DX library writes
@@ -44,6 +45,12 @@ struct ReasonCounts {
   // Only where masses are written: the first part holds an element IUPAC
   // gives no standard atomic weight (Tc, Po, Pu): no masses.
   std::int64_t no_standard_atomic_weight = 0;
+  // Only where masses are written: a metal salt of an acid whose metal's
+  // charge is not known, so that the whole has no weight.
+  std::int64_t charge_of_the_metal_unknown = 0;
+  // Only where masses are written: a decimal count ("Li1.5Mn2O4").
+  std::int64_t non_integral_count = 0;
+  std::int64_t not_in_hill_order = 0;
   std::int64_t registry_number_check_digit = 0;
   std::int64_t registry_number_rebuilt = 0;
 };
@@ -88,6 +95,13 @@ inline constexpr ExportedLineReason kNoMolecularWeight{"no molecular weight", "n
 inline constexpr ExportedLineReason kNoStandardAtomicWeight{
     "no standard atomic weight", "no_standard_atomic_weight",
     &ReasonCounts::no_standard_atomic_weight, true};
+inline constexpr ExportedLineReason kChargeOfTheMetalUnknown{
+    "charge of the metal unknown", "charge_of_the_metal_unknown",
+    &ReasonCounts::charge_of_the_metal_unknown, true};
+inline constexpr ExportedLineReason kNonIntegralCount{"non-integral count", "non_integral_count",
+                                                      &ReasonCounts::non_integral_count, true};
+inline constexpr ExportedLineReason kNotInHillOrder{"not in Hill order", "not_in_hill_order",
+                                                    &ReasonCounts::not_in_hill_order};
 inline constexpr ExportedLineReason kRegistryNumberCheckDigit{
     "registry number check digit", "registry_number_check_digit",
     &ReasonCounts::registry_number_check_digit};
@@ -105,6 +119,9 @@ inline constexpr ExportedLineReason kExportedLineReasons[] = {
     kFormulaNotUnderstood,
     kNoMolecularWeight,
     kNoStandardAtomicWeight,
+    kChargeOfTheMetalUnknown,
+    kNonIntegralCount,
+    kNotInHillOrder,
     kRegistryNumberCheckDigit,
     kRegistryNumberRebuilt,
 };

@@ -7,12 +7,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,27 +84,25 @@ std::string Uncommented(const std::string& text) {
 }
 
 // One record in lines of at most 80 characters: each line break replaces a
-// blank that has a word on either side and no "#" after it, the last such
-// blank a line can hold; without one, the line is cut at its last column,
-// moved back over blanks and "#"s.
+// single blank that has a word on either side and no "#" after it, the last
+// such blank a line can hold; without one, the first such blank after it
+// (the line then longer); without any, the rest on one line.
 std::string SimpleRecord(const std::string& label, const std::string& raw) {
   std::string value = Uncommented(raw), out = label;
   std::size_t room = 80 - label.size();
+  auto breaks = [&value](std::size_t k) {
+    return value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
+           value[k + 1] != '#';
+  };
   while (value.size() > room) {
     std::size_t cut = 0;
-    bool blank = false;
     for (std::size_t k = 1; k <= room; ++k)
-      if (value[k] == ' ' && value[k - 1] != ' ' && k + 1 < value.size() && value[k + 1] != ' ' &&
-          value[k + 1] != '#') {
-        cut = k;
-        blank = true;
-      }
-    if (!blank) {
-      cut = room;
-      while (cut > 1 && (value[cut] == ' ' || value[cut] == '#')) --cut;
-    }
+      if (breaks(k)) cut = k;
+    for (std::size_t k = room + 1; cut == 0 && k + 1 < value.size(); ++k)
+      if (breaks(k)) cut = k;
+    if (cut == 0) break;
     out += value.substr(0, cut) + "\r\n";
-    value.erase(0, blank ? cut + 1 : cut);
+    value.erase(0, cut + 1);
     room = 80;
   }
   return out + value + "\r\n";
@@ -118,21 +118,27 @@ std::string Decimals(double value, int decimals) {
 }
 
 // A formula as listed: element symbols (the library's table gives their
-// values) with counts, parts between dots; before a part after the first a
-// multiplier N or N/M. The first part has the masses, the whole a weight;
-// a number before the first part, or more than 10^9 atoms, is not understood.
+// values) with counts, parts between dots, blanks around a dot aside; before
+// a part after the first a multiplier N or N/M; a count "1." followed by a
+// digit a decimal count, its dot no separator. The first part has the
+// masses, the whole a weight; a number before the first part, or more than
+// 10^9 atoms, is not understood.
 struct SimpleFormula {
   bool understood = false;
   bool standard = false;
   bool several = false;
   bool whole = false;
-  std::string labels;        // MW, exact and nominal mass
-  std::string whole_labels;  // $TSCA MW
+  bool non_integral = false;
+  bool hill = true;
+  double weight = 0;   // the whole's, where `whole`
+  std::string labels;  // MW, exact and nominal mass
 };
 
 struct SimplePart {
   bool understood = false;
   bool standard = true;
+  bool non_integral = false;
+  bool hill = true;
   double atoms = 0, average = 0, exact = 0;
   long long nominal = 0;
 };
@@ -146,6 +152,45 @@ long long SimpleNumber(const std::string& text, std::size_t& i) {
   }
   if (i == start) return -1;
   return value > 1000000 ? 0 : value;
+}
+
+bool SimpleLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool SimpleDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The formula's parts, split at every dot but one inside a decimal count,
+// each without its blanks at either end.
+std::vector<std::string> SimpleParts(const std::string& listed) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const bool decimal = i >= 2 && listed[i - 1] == '1' && SimpleLetter(listed[i - 2]) &&
+                         i + 1 < listed.size() && SimpleDigit(listed[i + 1]);
+    if (listed[i] == '.' && !decimal)
+      parts.emplace_back();
+    else
+      parts.back() += listed[i];
+  }
+  for (std::string& part : parts) {
+    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+  }
+  return parts;
+}
+
+// Whether the symbols, in order, are in Hill order: C, H (D and T as H),
+// the rest alphabetically; without C all alphabetically.
+bool SimpleHill(const std::vector<std::string>& symbols) {
+  bool carbon = false;
+  for (const std::string& symbol : symbols) carbon = carbon || symbol == "C";
+  auto key = [carbon](const std::string& symbol) {
+    const bool hydrogen = symbol == "H" || symbol == "D" || symbol == "T";
+    if (!carbon) return std::pair{0, hydrogen ? std::string("H") : symbol};
+    if (symbol == "C") return std::pair{0, std::string()};
+    if (hydrogen) return std::pair{1, std::string()};
+    return std::pair{2, symbol};
+  };
+  for (std::size_t i = 1; i < symbols.size(); ++i)
+    if (key(symbols[i]) < key(symbols[i - 1]) || symbols[i] == symbols[i - 1]) return false;
+  return true;
 }
 
 SimplePart SimplePartOf(const std::string& part, bool first) {
@@ -164,58 +209,205 @@ SimplePart SimplePartOf(const std::string& part, bool first) {
     times = static_cast<double>(numerator) / static_cast<double>(denominator);
   }
   if (i == part.size()) return read;
-  long long atoms = 0;
+  double atoms = 0;
+  std::vector<std::string> symbols;
   while (i < part.size()) {
     std::string symbol(1, part[i++]);
     if (symbol[0] < 'A' || symbol[0] > 'Z') return read;
     while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
     const tsca::Element* element = tsca::FindElement(symbol);
     if (!element) return read;
+    symbols.push_back(symbol);
+    const std::size_t count_at = i;
     long long count = SimpleNumber(part, i);
     if (count < 0) count = 1;
     if (count == 0) return read;
-    atoms += count;
-    read.average += element->weight * static_cast<double>(count);
-    read.exact += element->exact_mass * static_cast<double>(count);
+    double fraction = 0;
+    if (i - count_at == 1 && count == 1 && i + 1 < part.size() && part[i] == '.' &&
+        SimpleDigit(part[i + 1])) {
+      double scale = 0.1;
+      for (++i; i < part.size() && SimpleDigit(part[i]); ++i, scale /= 10)
+        fraction += (part[i] - '0') * scale;
+      read.non_integral = true;
+    }
+    const double exact_count = static_cast<double>(count) + fraction;
+    atoms += exact_count;
+    read.average += element->weight * exact_count;
+    read.exact += element->exact_mass * exact_count;
     read.nominal += element->mass_number * count;
     if (!element->standard_weight) read.standard = false;
   }
-  read.atoms = static_cast<double>(atoms) * times;
+  read.hill = SimpleHill(symbols);
+  read.atoms = atoms * times;
   if (read.atoms > 1e9) return read;
   read.average *= times;
   read.understood = true;
   return read;
 }
 
-SimpleFormula SimpleMasses(const std::string& listed, bool lost) {
+// What the formula gives, whatever its bytes lost (the callers mind that).
+SimpleFormula SimpleMasses(const std::string& listed) {
   SimpleFormula result;
-  std::vector<std::string> parts(1);
-  for (char c : listed) {
-    if (c == '.')
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
+  const std::vector<std::string> parts = SimpleParts(listed);
   result.several = parts.size() > 1;
-  if (lost) return result;
   const SimplePart first = SimplePartOf(parts[0], true);
   result.understood = first.understood;
   result.standard = first.understood && first.standard;
-  if (!result.standard) return result;
-  result.labels = SimpleRecord("##MW=", Decimals(first.average, 3)) +
-                  SimpleRecord("##$EXACT MASS=", Decimals(first.exact, 5)) +
-                  SimpleRecord("##$NOMINAL MASS=", std::to_string(first.nominal));
-  if (!result.several) return result;
+  result.hill = !first.understood || first.hill;
+  result.non_integral = first.understood && first.non_integral;
   double atoms = first.atoms, weight = first.average;
+  bool whole = result.standard;
   for (std::size_t p = 1; p < parts.size(); ++p) {
     const SimplePart part = SimplePartOf(parts[p], false);
     atoms += part.atoms;
-    if (!part.understood || !part.standard || atoms > 1e9) return result;
+    if (part.understood) {
+      result.hill = result.hill && part.hill;
+      result.non_integral = result.non_integral || part.non_integral;
+    }
+    whole = whole && part.understood && part.standard && atoms <= 1e9;
     weight += part.average;
   }
-  result.whole = true;
-  result.whole_labels = SimpleRecord("##$TSCA MW=", Decimals(weight, 3));
+  if (result.standard && !result.non_integral)
+    result.labels = SimpleRecord("##MW=", Decimals(first.average, 3)) +
+                    SimpleRecord("##$EXACT MASS=", Decimals(first.exact, 5)) +
+                    SimpleRecord("##$NOMINAL MASS=", std::to_string(first.nominal));
+  result.whole = whole && (result.several || result.non_integral);
+  result.weight = weight;
   return result;
+}
+
+// A salt's whole: the parts' weight less the hydrogens the metals of a
+// metal salt of an acid displaced, and its Hill formula.
+struct SimpleWhole {
+  bool weighed = false;
+  double weight = 0;
+  std::string hill;
+};
+
+bool SimpleSaltName(const std::string& name) {
+  bool salt = false;
+  for (std::size_t at = name.find("salt"); at != std::string::npos; at = name.find("salt", at + 1))
+    salt = salt || (at > 0 && name[at - 1] == ' ' &&
+                    (at + 4 == name.size() || std::strchr(" ,)", name[at + 4])));
+  for (std::size_t at = name.find("-)"); salt && at != std::string::npos;
+       at = name.find("-)", at + 1)) {
+    std::size_t start = at;
+    while (start > 0 && SimpleDigit(name[start - 1])) --start;
+    if (start > 0 && name[start - 1] == '(') salt = false;
+  }
+  return salt;
+}
+
+int SimpleCharge(const std::string& symbol) {
+  for (const char* one : {"Li", "Na", "K", "Rb", "Cs", "Ag"})
+    if (symbol == one) return 1;
+  for (const char* two : {"Be", "Mg", "Ca", "Sr", "Ba", "Ra", "Zn", "Cd"})
+    if (symbol == two) return 2;
+  return symbol == "Al" ? 3 : 0;
+}
+
+SimpleWhole SimpleWholeOf(const std::string& listed, const std::string& name, double weight) {
+  SimpleWhole whole{true, weight, ""};
+  const bool salt = SimpleSaltName(name);
+  std::vector<std::pair<std::string, double>> counts;
+  auto add = [&counts](const std::string& symbol, double n) {
+    for (auto& [s, c] : counts)
+      if (s == symbol) {
+        c += n;
+        return;
+      }
+    counts.emplace_back(symbol, n);
+  };
+  double hydrogens = 0, displaced = 0, unknown_count = 0;
+  int metals = 0, unknown = 0;
+  const std::vector<std::string> parts = SimpleParts(listed);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const std::string& part = parts[p];
+    std::size_t i = 0;
+    double times = 1;
+    if (i < part.size() && SimpleDigit(part[i])) {
+      long long numerator = 0, denominator = 0;
+      while (i < part.size() && SimpleDigit(part[i]))
+        numerator = numerator * 10 + (part[i++] - '0');
+      times = static_cast<double>(numerator);
+      if (i < part.size() && part[i] == '/') {
+        for (++i; i < part.size() && SimpleDigit(part[i]); ++i)
+          denominator = denominator * 10 + (part[i] - '0');
+        times /= static_cast<double>(denominator < 1 ? 1 : denominator);
+      }
+    }
+    std::vector<std::pair<std::string, double>> symbols;
+    while (i < part.size()) {
+      std::string symbol(1, part[i++]);
+      while (i < part.size() && part[i] >= 'a' && part[i] <= 'z') symbol += part[i++];
+      double n = 1;
+      if (i < part.size() && SimpleDigit(part[i])) {
+        long long whole_count = 0;
+        while (i < part.size() && SimpleDigit(part[i]))
+          whole_count = whole_count * 10 + (part[i++] - '0');
+        n = static_cast<double>(whole_count);
+        if (i + 1 < part.size() && part[i] == '.' && SimpleDigit(part[i + 1])) {
+          double scale = 0.1;
+          for (++i; i < part.size() && SimpleDigit(part[i]); ++i, scale /= 10)
+            n += (part[i] - '0') * scale;
+        }
+      }
+      symbols.emplace_back(symbol, n * times);
+      add(symbol, n * times);
+      if (p == 0 && symbol == "H") hydrogens += n;
+    }
+    static const std::string kNonMetals[] = {"H",  "D",  "T",  "He", "B",  "C",  "N",  "O",  "F",
+                                             "Ne", "Si", "P",  "S",  "Cl", "Ar", "Ge", "As", "Se",
+                                             "Br", "Kr", "Sb", "Te", "I",  "Xe", "At", "Rn"};
+    if (salt && p > 0 && symbols.size() == 1 &&
+        std::find(std::begin(kNonMetals), std::end(kNonMetals), symbols[0].first) ==
+            std::end(kNonMetals)) {
+      ++metals;
+      if (const int charge = SimpleCharge(symbols[0].first)) {
+        displaced += charge * symbols[0].second;
+      } else {
+        ++unknown;
+        unknown_count += symbols[0].second;
+      }
+    }
+  }
+  if (unknown > 0) {
+    // The one cation charge the name states, "(2+)".
+    int stated = 0;
+    bool several = false;
+    for (std::size_t at = name.find("+)"); at != std::string::npos; at = name.find("+)", at + 1)) {
+      std::size_t start = at;
+      while (start > 0 && SimpleDigit(name[start - 1])) --start;
+      if (start == 0 || name[start - 1] != '(' || start == at) continue;
+      if (at - start != 1 || (stated != 0 && stated != name[start] - '0')) several = true;
+      stated = name[start] - '0';
+    }
+    if (several || unknown != 1 || metals != 1) stated = 0;
+    if (stated == 0) return SimpleWhole{};
+    displaced += stated * unknown_count;
+  }
+  if (displaced > 0) {
+    if (std::fabs(displaced - std::round(displaced)) > 1e-9 || displaced > hydrogens + 1e-9)
+      return SimpleWhole{};
+    whole.weight -= displaced * tsca::FindElement("H")->weight;
+    add("H", -displaced);
+  }
+  if (counts.size() > 32) return whole;
+  std::vector<std::pair<std::string, long long>> kept;
+  bool carbon = false;
+  for (const auto& [symbol, n] : counts) {
+    if (std::fabs(n - std::round(n)) > 1e-9) return whole;
+    if (std::llround(n) > 0) kept.emplace_back(symbol, std::llround(n));
+    carbon = carbon || (symbol == "C" && n > 0);
+  }
+  auto rank = [carbon](const std::string& symbol) {
+    return !carbon ? 2 : symbol == "C" ? 0 : symbol == "H" ? 1 : 2;
+  };
+  std::sort(kept.begin(), kept.end(), [&](const auto& a, const auto& b) {
+    return rank(a.first) != rank(b.first) ? rank(a.first) < rank(b.first) : a.first < b.first;
+  });
+  for (const auto& [symbol, n] : kept) whole.hill += symbol + (n == 1 ? "" : std::to_string(n));
+  return whole;
 }
 
 // What the inventory says of a substance: its table's ID, ACTIVITY, FLAG
@@ -227,23 +419,33 @@ struct SimpleSays {
 
 std::string JcampBlock(std::int64_t number, const std::string& rn, const std::string& name,
                        const std::string& formula, const std::string& synonym,
-                       const std::string& listed, bool cut, const SimpleFormula& masses,
-                       const SimpleSays& says) {
+                       const std::string& listed, bool cut, bool lost, const SimpleSays& says) {
   const std::string n = SimpleTrim(name), f = SimpleTrim(formula), r = SimpleTrim(rn);
   const std::string s = SimpleTrim(synonym), l = SimpleTrim(listed);
   const std::string title = !n.empty()   ? SimpleRecord("##TITLE=", n)
                             : !r.empty() ? SimpleRecord("##TITLE=CAS ", r)
                             : !f.empty() ? SimpleRecord("##TITLE=", f)
                                          : "##TITLE=unnamed substance\r\n";
+  // Masses only of a formula that lost no byte; a decimal count's whole.
+  const SimpleFormula masses = lost ? SimpleFormula{} : SimpleMasses(l);
+  const bool one_whole = masses.understood && masses.non_integral;
+  std::string whole_labels;
+  if (cut && !one_whole && masses.whole) {
+    const SimpleWhole whole = SimpleWholeOf(l, n, masses.weight);
+    if (whole.weighed) whole_labels += SimpleRecord("##$TSCA MW=", Decimals(whole.weight, 3));
+    if (!whole.hill.empty()) whole_labels += SimpleRecord("##$TSCA HILL FORMULA=", whole.hill);
+  }
+  std::string mass_labels = masses.labels;
+  if (one_whole && masses.whole) mass_labels = SimpleRecord("##MW=", Decimals(masses.weight, 3));
   return title +
          "##JCAMP-DX=4.24\r\n##DATA TYPE=MASS SPECTRUM\r\n##DATA CLASS=PEAK TABLE\r\n"
          "##BLOCK_ID=" +
          std::to_string(number) +
          "\r\n##ORIGIN=TSCA chemical substance inventory\r\n##OWNER=PUBLIC DOMAIN\r\n" +
          SimpleRecord("##CAS NAME=", n) + (s.empty() ? "" : SimpleRecord("##NAMES=", s)) +
-         SimpleRecord("##MOLFORM=", f) +
-         (cut ? SimpleRecord("##$TSCA MOLFORM=", l) + masses.whole_labels : "") +
-         SimpleRecord("##CAS REGISTRY NO=", r) + masses.labels +
+         SimpleRecord("##MOLFORM=", one_whole ? l : f) +
+         (cut && !one_whole ? SimpleRecord("##$TSCA MOLFORM=", l) + whole_labels : "") +
+         SimpleRecord("##CAS REGISTRY NO=", r) + mass_labels +
          (says.id.empty() ? "" : SimpleRecord("##$TSCA ID=", says.id)) +
          (says.activity.empty() ? "" : SimpleRecord("##$TSCA ACTIVITY=", says.activity)) +
          (says.flag.empty() ? "" : SimpleRecord("##$TSCA FLAG=", says.flag)) +
@@ -253,6 +455,29 @@ std::string JcampBlock(std::int64_t number, const std::string& rn, const std::st
          (says.expiry.empty() ? "" : SimpleRecord("##$TSCA EXP=", says.expiry)) +
          "##XUNITS=M/Z\r\n##YUNITS=RELATIVE ABUNDANCE\r\n##NPOINTS=1\r\n"
          "##PEAK TABLE=(XY..XY)\r\n2,1000\r\n##END=\r\n";
+}
+
+// The report's reasons of a formula, in the report's order, from "formula
+// cut" to "not in Hill order".
+std::vector<std::pair<bool, std::string>> SimpleFormulaRemarks(const std::string& listed,
+                                                               const std::string& name, bool known,
+                                                               bool cut, bool lost, bool jcamp,
+                                                               const std::string& disagree) {
+  const SimpleFormula f = known ? SimpleMasses(SimpleTrim(listed)) : SimpleFormula{};
+  const bool understood = known && f.understood && !lost;
+  const bool charge_unknown =
+      known && understood && jcamp && f.standard && f.several && f.whole &&
+      !SimpleWholeOf(SimpleTrim(listed), SimpleTrim(name), f.weight).weighed;
+  return {
+      {cut && !(jcamp && known && f.non_integral), "formula cut"},
+      {!disagree.empty(), "formulas disagree (" + disagree + ")"},
+      {known && !understood, "formula not understood"},
+      {understood && jcamp && !f.standard, "no standard atomic weight"},
+      {understood && jcamp && f.standard && f.several && !f.whole, "no molecular weight"},
+      {charge_unknown, "charge of the metal unknown"},
+      {understood && jcamp && f.non_integral, "non-integral count"},
+      {understood && !f.hill, "not in Hill order"},
+  };
 }
 
 // The desktop program's sixteen-line entry, and its end record where asked.
@@ -800,7 +1025,6 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
     const std::string formula = dot ? SimpleSubstring(listed, 1, dot - 1) : listed;
     if (dot) ++expected.tally.complex;
     ++expected.tally.exported;
-    const SimpleFormula parsed = known ? SimpleMasses(listed, lost) : SimpleFormula{};
     // What the inventory says counts only where the library writes it.
     const bool dropped = written.dropped || (options.jcamp && said.dropped);
     std::string ascii = written.transliterated ? notes : "";
@@ -810,28 +1034,24 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
     auto detailed = [](const char* reason, const std::string& detail) {
       return detail.empty() ? std::string(reason) : std::string(reason) + " (" + detail + ")";
     };
+    std::vector<std::pair<bool, std::string>> checks = {
+        {SimpleTrim(chemical).empty(), "empty name"},
+        {known && SimpleTrim(formula).empty(), "empty formula"},
+        {dropped, "bytes dropped"},
+        {as_ascii, detailed("written as ASCII", ascii)},
+        {SimplePosition("$$", rn + "\n" + chemical + "\n" + formula) > 0, "$$ in a field"}};
+    for (auto& check :
+         SimpleFormulaRemarks(listed, chemical, known, dot != 0, lost, options.jcamp, disagree))
+      checks.push_back(check);
+    checks.emplace_back(SimpleWrongCheckDigit(rn), "registry number check digit");
+    checks.emplace_back(!held.empty(), detailed("registry number rebuilt", "CASRN held " + held));
     std::string remarks;
-    for (const auto& [bad, remark] :
-         {std::pair{SimpleTrim(chemical).empty(), std::string("empty name")},
-          std::pair{known && SimpleTrim(formula).empty(), std::string("empty formula")},
-          std::pair{dropped, std::string("bytes dropped")},
-          std::pair{as_ascii, detailed("written as ASCII", ascii)},
-          std::pair{SimplePosition("$$", rn + "\n" + chemical + "\n" + formula) > 0,
-                    std::string("$$ in a field")},
-          std::pair{dot != 0, std::string("formula cut")},
-          std::pair{!disagree.empty(), detailed("formulas disagree", disagree)},
-          std::pair{known && !parsed.understood, std::string("formula not understood")},
-          std::pair{known && options.jcamp && parsed.understood && !parsed.standard,
-                    std::string("no standard atomic weight")},
-          std::pair{known && options.jcamp && parsed.standard && parsed.several && !parsed.whole,
-                    std::string("no molecular weight")},
-          std::pair{SimpleWrongCheckDigit(rn), std::string("registry number check digit")},
-          std::pair{!held.empty(), detailed("registry number rebuilt", "CASRN held " + held)}})
+    for (const auto& [bad, remark] : checks)
       if (bad) remarks += (remarks.empty() ? "" : ",") + remark;
     if (!remarks.empty()) ReportRow(expected, remarks, rn, chemical, listed, row.line);
     if (options.jcamp) {
       expected.library += JcampBlock(expected.tally.exported, rn, chemical, formula, "", listed,
-                                     dot != 0, parsed, says);
+                                     dot != 0, lost || !known, says);
       continue;
     }
     expected.library += SimpleHpjEntry(chemical, formula, rn, options.end_records);
@@ -913,30 +1133,26 @@ Expected SimpleConversion(const std::uint8_t* data, std::size_t size, const Opti
     while (to > from && static_cast<unsigned char>(line[to - 1]) <= 32) --to;
     bool lost = false;
     for (std::size_t at = from + 1; at < to; ++at) lost = lost || dropped_before[at];
-    const SimpleFormula parsed = SimpleMasses(SimpleTrim(listed), lost);
+    std::vector<std::pair<bool, std::string>> checks = {
+        {SimpleTrim(name).empty(), "empty name"},
+        {SimpleTrim(registry_number).empty(), "empty registry number"},
+        {SimpleTrim(formula).empty(), "empty formula"},
+        {dropped > 0, "bytes dropped"},
+        {SimplePosition("$$", registry_number + "\n" + name + "\n" + formula) > 0,
+         "$$ in a field"}};
+    for (auto& check : SimpleFormulaRemarks(listed, name, true, dot != 0, lost, options.jcamp, ""))
+      checks.push_back(check);
+    checks.emplace_back(SimpleWrongCheckDigit(registry_number), "registry number check digit");
     std::string remarks;
-    for (const auto& [bad, remark] :
-         {std::pair{SimpleTrim(name).empty(), "empty name"},
-          std::pair{SimpleTrim(registry_number).empty(), "empty registry number"},
-          std::pair{SimpleTrim(formula).empty(), "empty formula"},
-          std::pair{dropped > 0, "bytes dropped"},
-          std::pair{SimplePosition("$$", registry_number + "\n" + name + "\n" + formula) > 0,
-                    "$$ in a field"},
-          std::pair{dot != 0, "formula cut"},
-          std::pair{!parsed.understood, "formula not understood"},
-          std::pair{options.jcamp && parsed.understood && !parsed.standard,
-                    "no standard atomic weight"},
-          std::pair{options.jcamp && parsed.standard && parsed.several && !parsed.whole,
-                    "no molecular weight"},
-          std::pair{SimpleWrongCheckDigit(registry_number), "registry number check digit"}})
-      if (bad) remarks += (remarks.empty() ? "" : ",") + std::string(remark);
+    for (const auto& [bad, remark] : checks)
+      if (bad) remarks += (remarks.empty() ? "" : ",") + remark;
     if (!remarks.empty()) ReportRow(expected, remarks, registry_number, name, listed);
     if (options.jcamp) {
       SimpleSays says;
       says.uvcb = uv && SimpleTrim(SimpleSubstring(line, uv + 4, 1LL << 40)) == "Y";
       expected.library +=
           JcampBlock(expected.tally.exported, registry_number, name, formula,
-                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, parsed, says);
+                     SimpleSubstring(line, sn + 4, mf - sn - 4), listed, dot != 0, lost, says);
       continue;
     }
     expected.library += SimpleHpjEntry(name, formula, registry_number, options.end_records);
@@ -1092,6 +1308,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The same bytes as lines, for the line reader's check below.
   expected.lines = SimpleConversion(data, size, chosen).lines;
+  // TSCA_FUZZ_DUMP=1 keeps both libraries of a mismatch, to compare.
+  if (written != expected.library && std::getenv("TSCA_FUZZ_DUMP")) {
+    for (const auto& [file, text] :
+         {std::pair<const char*, const std::string*>{"fuzz-written.txt", &written},
+          std::pair<const char*, const std::string*>{"fuzz-expected.txt", &expected.library}})
+      if (FILE* out = std::fopen(file, "wb")) {
+        std::fwrite(text->data(), 1, text->size(), out);
+        std::fclose(out);
+      }
+  }
   Check(written == expected.library, "library equals the simple converter's");
   Check(t.examined == expected.tally.examined && t.polymers == expected.tally.polymers &&
             t.unspecified == expected.tally.unspecified && t.exported == expected.tally.exported &&

@@ -30,6 +30,9 @@ REASON_KEYS = {
     "formula not understood": "formula_not_understood",
     "no molecular weight": "no_molecular_weight",
     "no standard atomic weight": "no_standard_atomic_weight",
+    "charge of the metal unknown": "charge_of_the_metal_unknown",
+    "non-integral count": "non_integral_count",
+    "not in Hill order": "not_in_hill_order",
     "registry number check digit": "registry_number_check_digit",
     "registry number rebuilt": "registry_number_rebuilt",
 }
@@ -325,6 +328,7 @@ class CliTest(support.ScratchTest):
             "written_as_ascii": 0, "comment_mark": 0, "formula_cut": 4,
             "formulas_disagree": 0, "formula_not_understood": 0,
             "no_molecular_weight": 0, "no_standard_atomic_weight": 0,
+            "charge_of_the_metal_unknown": 0, "non_integral_count": 0, "not_in_hill_order": 0,
             "registry_number_check_digit": 0, "registry_number_rebuilt": 0,
             "edition": None, "date": figures["date"], "listing": "tscainv.dat",
             "library": "tsca.hpj", "summary": "run.txt", "report": None})

@@ -5,6 +5,7 @@ standard format of --format jcamp."""
 
 import os
 import pathlib
+import random
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,9 @@ JAVA = os.environ.get("JAVA", "java")
 JMOL_JAR = os.environ.get("JMOL_JAR", "/usr/share/java/jmol.jar")
 GENERATOR = support.SOURCE / "bench" / "generate_listing.py"
 # A CAS name of 212 characters, as the inventory has them.
+CUPRATE = ("Cuprate(4-), [2-[[[[3-[[4-chloro-6-[[4-[[2-(sulfooxy)ethyl]sulfonyl]phenyl]amino]"
+           "-1,3,5-triazin-2-yl]amino]-2-hydroxy-5-sulfophenyl]azo]phenylmethyl]azo]-4-"
+           "sulfobenzoato(6-)]-, tetrasodium")
 LONG_NAME = (b"Benzenesulfonic acid, 4-[[4-[[4-(dimethylamino)phenyl]azo]-2-methylphenyl]"
              b"azo]-, sodium salt, reaction products with 2,2'-[(1-methylethylidene)bis"
              b"(4,1-phenyleneoxymethylene)]bis[oxirane] and formaldehyde")
@@ -51,27 +55,11 @@ class JcampReaderTest(support.ScratchTest):
 
 
 def read_as(label, value):
-    """What a reader gives for `value` written after `label` in lines of at
-    most 80 characters, each line break read as a blank: the value itself,
-    but for a blank put where a word longer than a line was cut. "$$" is
-    written "$ $"."""
-    value = value.replace("$$", "$ $").replace("$$", "$ $")
-    pieces, room = [], 80 - len(label)
-    while len(value) > room:
-        for k in range(room, 0, -1):
-            if value[k] == " " and value[k - 1] != " " and k + 1 < len(value) \
-                    and value[k + 1] not in " #":
-                pieces.append(value[:k])
-                value = value[k + 1:]
-                break
-        else:
-            at = room
-            while at > 1 and value[at] in " #":
-                at -= 1
-            pieces.append(value[:at])
-            value = value[at:]
-        room = 80
-    return " ".join(pieces + [value])
+    """What a reader gives for `value` written after `label`, its line
+    breaks read as blanks: the value itself, as a line breaks only at a
+    single blank between two words, but for "$$", which is written "$ $"."""
+    del label  # the lines a label leaves room for change nothing
+    return value.replace("$$", "$ $").replace("$$", "$ $")
 
 
 def records(block):
@@ -187,11 +175,10 @@ class StrictReaderTest(support.ScratchTest):
                         "titles.dat"], cwd=self.folder, check=True)
         # Then the synonym, the whole formula and its weight where it was
         # cut, the weight, the exact and the nominal mass of ##MOLFORM. A
-        # long name goes on over lines, read whole; a word longer than a
-        # line is cut, and read with a blank there.
+        # long name goes on over lines, read whole; so does a word longer
+        # than a line, on a line of its own length.
         long = LONG_NAME.decode()
-        title = "x" * 72 + " " + "x" * 28 + " y$ $" + "z" * 79 + " " + "z" * 11
-        name = "x" * 69 + " " + "x" * 31 + " y$ $" + "z" * 79 + " " + "z" * 11
+        title = name = "x" * 100 + " y$ $" + "z" * 90
         expected = [
             "spectrum\tFormaldehyde\tFormaldehyde\tCH2O\t50-00-0\t2.0,1000.0"
             "\t\t\t\t30.026\t30.01056\t30\t\t\t\t\t",
@@ -206,11 +193,32 @@ class StrictReaderTest(support.ScratchTest):
         ]
         self.assertEqual(name, read_as("##CAS NAME=", "x" * 100 + " y$$" + "z" * 90))
         library = self.path("titles.jdx").read_bytes()
-        self.assertLessEqual(max(map(len, library.split(b"\r\n"))), 80)
+        # Only a run with no blank to break at passes 80 characters.
+        for line in library.split(b"\r\n"):
+            if len(line) > 80:
+                self.assertNotIn(b" ", line.split(b"=", 1)[-1], line)
         spectra, log = self.jspecview("titles.jdx")
         self.assertEqual(spectra, expected)
         self.assertEqual(log, "log\t")
         self.assertEqual(self.jcampconverter("titles.jdx"), expected)
+
+    def test_long_names_are_read_back_as_listed(self):
+        # Runs of 60 to 200 characters without a blank, double blanks, a
+        # trailing blank, and a real name of the inventory with a run of 190.
+        rng = random.Random(11)
+        names = [CUPRATE]
+        for n in range(40):
+            words = ["".join(rng.choice("abc-,()[]123") for _ in range(rng.randint(1, 200)))
+                     for _ in range(rng.randint(1, 5))]
+            names.append(rng.choice(["  ", " "]).join(words) + ("" if n % 3 else " "))
+        listing = "".join(f"RN: 50-00-0 IN: {name} SN: MF: C UV:\n" for name in names)
+        self.path("long.dat").write_text(listing)
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "long.jdx", "long.dat"],
+                       cwd=self.folder, check=True)
+        expected = [name.strip() for name in names]
+        spectra, _ = self.jspecview("long.jdx")
+        self.assertEqual([row.split("\t")[2] for row in spectra], expected)
+        self.assertEqual([row.split("\t")[2] for row in self.jcampconverter("long.jdx")], expected)
 
     def test_what_the_inventory_table_says_is_read_back(self):
         # The agency's table under its own name: its edition, and for each

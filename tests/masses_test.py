@@ -130,6 +130,74 @@ WEIGHT_DIGIT, REFERENCE_ROUNDING = 0.0005 + 1e-9, 0.0001
 EXACT_ALLOWANCE, EXTRAPOLATED_ALLOWANCE = 0.00005, 0.003
 
 
+# Real salts, complex-anion salts, hydrates and mixtures of the inventory:
+# the formula and name as it writes them, and the whole's Hill formula
+# written here by hand (for a formula written per a fraction of its metal,
+# that of the whole unit and the number of formula units it holds). Their
+# weights are periodictable's, computed from those Hill formulas alone.
+SALTS_BY_HAND = [
+    ("C2H4O2.Na", "Acetic acid, sodium salt (1:1)", "C2H3NaO2", 1),
+    ("H2O4S.2Na", "Sulfuric acid sodium salt (1:2)", "Na2O4S", 1),
+    ("C6H8O7.3Na", "1,2,3-Propanetricarboxylic acid, 2-hydroxy-, sodium salt (1:3)",
+     "C6H5Na3O7", 1),
+    ("C18H36O2.1/2Zn", "Octadecanoic acid, zinc salt (2:1)", "C36H70O4Zn", 2),
+    ("C7H6O3.Na", "Benzoic acid, 2-hydroxy-, monosodium salt", "C7H5NaO3", 1),
+    ("C4H6O4.2Na", "Butanedioic acid, sodium salt (1:2)", "C4H4Na2O4", 1),
+    ("H3O4P.3Na", "Phosphoric acid, trisodium salt", "Na3O4P", 1),
+    ("CH2O3.2Na", "Carbonic acid, disodium salt", "CNa2O3", 1),
+    ("CH2O3.Ca", "Carbonic acid, calcium salt (1:1)", "CCaO3", 1),
+    ("H2O4S.Mg", "Sulfuric acid magnesium salt (1:1)", "MgO4S", 1),
+    ("HNO3.K", "Nitric acid potassium salt (1:1)", "KNO3", 1),
+    ("HNO3.Ag", "Nitric acid silver(1+) salt (1:1)", "AgNO3", 1),
+    ("C12H24O2.Na", "Dodecanoic acid, sodium salt (1:1)", "C12H23NaO2", 1),
+    ("C2H2O4.2Na", "Ethanedioic acid, sodium salt (1:2)", "C2Na2O4", 1),
+    ("C3H6O3.1/2Ca", "Propanoic acid, 2-hydroxy-, calcium salt (2:1)", "C6H10CaO6", 2),
+    ("H2O4S.2K", "Sulfuric acid dipotassium salt", "K2O4S", 1),
+    ("ClHO4.Na", "Perchloric acid, sodium salt (1:1)", "ClNaO4", 1),
+    ("C6H6O.Na", "Phenol, sodium salt (1:1)", "C6H5NaO", 1),
+    ("H3O4P.Al", "Phosphoric acid, aluminum salt (1:1)", "AlO4P", 1),
+    ("C10H16N2O8.4Na", "Glycine, N,N'-1,2-ethanediylbis[N-(carboxymethyl)-, tetrasodium salt",
+     "C10H12N2Na4O8", 1),
+    ("C10H16N2O8.2Na", "Glycine, N,N'-1,2-ethanediylbis[N-(carboxymethyl)-, disodium salt",
+     "C10H14N2Na2O8", 1),
+    ("H2O3S.2Na", "Sulfurous acid, disodium salt", "Na2O3S", 1),
+    ("C7H6O2.Na", "Benzoic acid, sodium salt (1:1)", "C7H5NaO2", 1),
+    ("C18H34O2.Na", "9-Octadecenoic acid (9Z)-, sodium salt (1:1)", "C18H33NaO2", 1),
+    ("H2O4S.Cu", "Sulfuric acid copper(2+) salt (1:1)", "CuO4S", 1),
+    ("H2O4S.Fe", "Sulfuric acid iron(2+) salt (1:1)", "FeO4S", 1),
+    ("C2H4O2.1/2Cu", "Acetic acid, copper(2+) salt", "C4H6CuO4", 2),
+    ("C12H26O4S.Na", "Sulfuric acid monododecyl ester sodium salt (1:1)", "C12H25NaO4S", 1),
+    ("C2H4O2.K", "Acetic acid, potassium salt (1:1)", "C2H3KO2", 1),
+    ("HCl.Na", "Hydrochloric acid, sodium salt", "ClNa", 1),
+    # Named with the anion's charge, an amine's hydrochloride, hydrates,
+    # metals together: every part adds up.
+    ("C6FeN6.4K", "Ferrate(4-), hexakis(cyano-C)-, potassium (1:4), (OC-6-11)-", "C6FeK4N6", 1),
+    ("BH4.Na", "Borate(1-), tetrahydro-, sodium (1:1)", "BH4Na", 1),
+    ("C4H11N.ClH", "1-Butanamine, hydrochloride (1:1)", "C4H12ClN", 1),
+    ("C5H11NO2.ClH", "L-Valine, hydrochloride (1:1)", "C5H12ClNO2", 1),
+    ("CaCl2.2H2O", "Calcium chloride (CaCl2), dihydrate", "CaCl2H4O2", 1),
+    ("CaO4S.1/2H2O", "Sulfuric acid calcium salt (1:1), hydrate (2:1)", "Ca2H2O9S2", 2),
+    ("CuO4S.5H2O", "Sulfuric acid copper(2+) salt (1:1), pentahydrate", "CuH10O9S", 1),
+    ("MgO4S.7H2O", "Sulfuric acid magnesium salt (1:1), heptahydrate", "H14MgO11S", 1),
+    ("Al.Ni", "Aluminum alloy, nonbase, Al,Ni", "AlNi", 1),
+]
+# periodictable's weights that are older than IUPAC's of 2021, as much as
+# they differ for the counts above: Zn by 0.029 (65.409), S by 0.005.
+PERIODICTABLE_ALLOWANCE = {"Zn": 0.03, "S": 0.006}
+
+
+def periodictable_weights(formulas):
+    program = r"""
+import sys
+import periodictable
+for formula in sys.stdin.read().split():
+    print(periodictable.formula(formula).mass)
+"""
+    result = subprocess.run([RDKIT_PYTHON, "-c", program], input="\n".join(formulas),
+                            capture_output=True, text=True, check=True, timeout=120)
+    return [float(line) for line in result.stdout.split()]
+
+
 def periodictable_elements():
     program = r"""
 import json
@@ -282,6 +350,69 @@ class MassesTest(support.ScratchTest):
                 else:
                     self.assertIsNone(whole)
 
+    def test_salts_weigh_what_they_weigh(self):
+        self.assertGreaterEqual(len(SALTS_BY_HAND), 30)
+        self.path("salts.dat").write_bytes(b"".join(
+            f"RN: 50-00-0 IN: {name} SN: MF: {formula} UV: N\r\n".encode()
+            for formula, name, _, _ in SALTS_BY_HAND))
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx", "--report",
+                        "report.tsv", "salts.dat"], cwd=self.folder, check=True, timeout=60)
+        blocks = self.blocks()
+        weights = periodictable_weights([hill for _, _, hill, _ in SALTS_BY_HAND])
+        for (formula, name, hill, units), weight, block in zip(SALTS_BY_HAND, weights, blocks):
+            with self.subTest(formula=formula):
+                allowance = 0.01 + sum(PERIODICTABLE_ALLOWANCE.get(symbol, 0) * int(n or 1)
+                                       for symbol, n in re.findall(r"([A-Z][a-z]?)(\d*)", hill))
+                self.assertLessEqual(abs(float(block["##$TSCA MW"]) - weight / units),
+                                     allowance / units)
+                self.assertEqual(block.get("##$TSCA HILL FORMULA"), hill if units == 1 else None)
+        # A metal whose charge the name does not state, and more sodium than
+        # the acid has hydrogens: no whole weight.
+        self.path("unknown.dat").write_bytes(
+            b"RN: 50-00-0 IN: Acetic acid, copper salt SN: MF: C2H4O2.Cu UV: N\r\n"
+            b"RN: 50-00-0 IN: Acetic acid, sodium salt (1:5) SN: MF: C2H4O2.5Na UV: N\r\n")
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx", "--report",
+                        "report.tsv", "unknown.dat"], cwd=self.folder, check=True, timeout=60)
+        for block in self.blocks():
+            self.assertNotIn("##$TSCA MW", block)
+            self.assertNotIn("##$TSCA HILL FORMULA", block)
+        self.assertEqual(set(self.report().values()),
+                         {"formula cut,charge of the metal unknown"})
+
+    def test_decimal_counts_and_hill_order(self):
+        cases = [
+            # A count of 1 written before a dot is a decimal count: one part,
+            # its weight, no exact or nominal mass.
+            ("Li1.5Mn2O4", "Li1.5Mn2O4", str(round(1.5 * 6.94 + 2 * 54.938043 + 4 * 15.999, 3)),
+             None, "non-integral count"),
+            ("O1.98Ti", "O1.98Ti", f"{1.98 * 15.999 + 47.867:.3f}", None, "non-integral count"),
+            # Blanks around a dot change nothing.
+            ("CuO4S .5H2O", "CuO4S", "159.602", "158.88133", "formula cut"),
+            ("CuO4S. 5H2O", "CuO4S", "159.602", "158.88133", "formula cut"),
+            # Out of Hill order: reported, the masses kept.
+            ("CUSO4", "CUSO4", "346.096", None, "not in Hill order"),
+            ("CH3COOH", "CH3COOH", "60.052", None, "not in Hill order"),
+            ("C2H6O", "C2H6O", "46.069", None, None),
+            ("CDCl3", "CDCl3", "120.375", None, None),
+        ]
+        self.path("counts.dat").write_bytes(b"".join(
+            f"RN: 50-00-0 IN: Case SN: MF: {formula} UV: N\r\n".encode()
+            for formula, *_ in cases))
+        subprocess.run([TSCA_CONVERT, "-q", "--format", "jcamp", "-o", "library.jdx", "--report",
+                        "report.tsv", "counts.dat"], cwd=self.folder, check=True, timeout=60)
+        blocks, report = self.blocks(), self.report()
+        for number, ((formula, molform, mw, exact, reasons), block) in enumerate(
+                zip(cases, blocks), start=1):
+            with self.subTest(formula=formula):
+                self.assertEqual(block["##MOLFORM"], molform)
+                self.assertEqual(block.get("##MW"), mw)
+                if exact:
+                    self.assertEqual(block.get("##$EXACT MASS"), exact)
+                if reasons == "non-integral count":
+                    self.assertNotIn("##$EXACT MASS", block)
+                    self.assertNotIn("##$NOMINAL MASS", block)
+                self.assertEqual(report.get(number), reasons)
+
     def test_what_gets_no_masses_and_why(self):
         # (formula, MW, exact, nominal, whole weight, the report's reasons
         # beyond "formula cut"); None: no such field.
@@ -296,8 +427,8 @@ class MassesTest(support.ScratchTest):
             # No standard atomic weight, no masses.
             ("Tc", None, None, None, None, "no standard atomic weight"),
             ("O4Tc.K", None, None, None, None, "no standard atomic weight"),
-            ("PuO2", None, None, None, None, "no standard atomic weight"),
-            ("ThO2", "264.036", "264.02789", "264", None, None),
+            ("O2Pu", None, None, None, None, "no standard atomic weight"),
+            ("O2Th", "264.036", "264.02789", "264", None, None),
             # Deuterium and tritium.
             ("C6D6", "84.151", "84.08461", "84", None, None),
             ("CDCl3", "120.375", "118.92066", "119", None, None),
@@ -306,10 +437,13 @@ class MassesTest(support.ScratchTest):
             # A hydrate's block describes its MOLFORM; the whole has its weight.
             ("CuO4S.5H2O", "159.602", "158.88133", "159", "249.677", None),
             ("CaO4S.1/2H2O", "136.134", "135.91432", "136", "145.142", None),
-            ("C2H4O2.Na", "60.052", "60.02113", "60", "83.042", None),
+            # Sodium acetate, named as the salt of the acid it is: the sodium
+            # took the place of a hydrogen (C2H3NaO2).
+            ("C2H4O2.Na", "60.052", "60.02113", "60", "82.034", None),
             ("C2H4O2.xNa", "60.052", "60.02113", "60", None, "no molecular weight"),
         ]
-        lines = [f"RN: {i}-00-0 IN: Case {i} SN: MF: {f} UV: N\r\n".encode()
+        names = {"C2H4O2.Na": "Acetic acid, sodium salt (1:1)"}
+        lines = [f"RN: {i}-00-0 IN: {names.get(f, f'Case {i}')} SN: MF: {f} UV: N\r\n".encode()
                  for i, (f, *_) in enumerate(cases, start=1)]
         # A formula that lost a byte: the masses of what is left would be wrong.
         lost = [("CuSO4\u00b75H2O", "bytes dropped,formula not understood"),

@@ -455,7 +455,7 @@ describe("what was skipped and why", () => {
       const named = reportReasons(report);
       const shown = await shownReasons(page);
       // Every reason the report knows has a row, those it did not find at 0.
-      assert.equal(Object.keys(shown).length, format === "jcamp" ? 16 : 14);
+      assert.equal(Object.keys(shown).length, format === "jcamp" ? 19 : 15);
       for (const [reason, count] of Object.entries(shown))
         assert.equal(count, named[reason] || 0, `${format}: ${reason}`);
       for (const reason of Object.keys(named)) assert.ok(reason in shown, reason);
