@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "conversion/csv_reader.h"
 #include "conversion/formula_table.h"
 #include "conversion/inventory_table.h"
 #include "conversion/io_failure.h"
@@ -66,7 +67,10 @@ struct HpjLibrary {
 // The labelled listing, a record a line.
 class ListingSource {
  public:
-  explicit ListingSource(InputFile& listing) : listing_(listing) {}
+  // A line past `longest_line` bytes is not held: it is reported and not
+  // exported (kNoLongestLine for none).
+  ListingSource(InputFile& listing, std::size_t longest_line)
+      : listing_(listing), longest_line_(longest_line) {}
 
   // The next line as a record; false at the end of the data. With kFull
   // the record has all the report and the standard library tell of it; a
@@ -76,10 +80,11 @@ class ListingSource {
   bool Next(SubstanceRecord& record) {
     if (!InventoryHasMoreData(listing_)) return false;
     std::string_view line;
+    bool too_long = false;
     if constexpr (kFull) {
-      line = ReadInventoryLine(listing_, scratch_, dropped_);
+      line = ReadInventoryLine(listing_, scratch_, dropped_, longest_line_, too_long);
     } else {
-      line = ReadInventoryLine(listing_, scratch_);
+      line = ReadInventoryLine(listing_, scratch_, longest_line_, too_long);
     }
     ++lines_;
     const LineLabels labels = ScanLabels(line);
@@ -89,6 +94,10 @@ class ListingSource {
     record.kind = labels.polymer       ? Kind::kPolymer
                   : labels.unspecified ? Kind::kUnspecified
                                        : Kind::kSubstance;
+    if (too_long) [[unlikely]] {
+      record.kind = Kind::kMalformed;
+      record.reason = kLineTooLongReason;
+    }
     if (!kEvery && record.kind != Kind::kSubstance) return true;
     record.entry = PrepareLibraryEntry(line, labels);
     if constexpr (kFull) {
@@ -110,6 +119,7 @@ class ListingSource {
 
  private:
   InputFile& listing_;
+  std::size_t longest_line_;
   std::string scratch_;
   DroppedBytes dropped_;
   std::int64_t lines_ = 0;
@@ -299,6 +309,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   if (!options.line_report.empty())
     line_report = &outputs.Open(Role::kReport, options.line_report, kLineReportBufferSize);
   outputs.RefuseAliases(*listing);
+  if (formulas) outputs.RefuseInput(formulas->identity(), formulas->path(), "formula table");
   outputs.Claim();
 
   RunResult run;
@@ -319,7 +330,9 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   if (table) {
     convert(*table);
   } else {
-    ListingSource listed(*listing);
+    // A line inside a ZIP is held up to the bound a table's field has: a
+    // thousandth of a line's size in deflated bytes could ask gigabytes.
+    ListingSource listed(*listing, member.empty() ? kNoLongestLine : CsvReader::kMostFieldBytes);
     convert(listed);
   }
   if (formulas) {
@@ -330,6 +343,8 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
 
   run.date = Today();
   const std::string text = FormatRunSummary(run.tally, RegionalShortDate(regional, run.date));
+  // A listing another program changed under the run is not vouched for.
+  listing->CheckUnchanged();
   listing->Close();
   // The summary is written only once the library and the report are on the
   // disk: a summary must never vouch for a library that failed.

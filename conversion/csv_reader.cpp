@@ -71,6 +71,7 @@ CsvReader::CsvReader(InputFile& file, char delimiter) : file_(file), delimiter_(
 }
 
 void CsvReader::Append(std::string_view bytes) {
+  if (ends_.size() >= most_fields_) return;  // a field past those kept
   const std::size_t room = field_bytes_ < kMostFieldBytes ? kMostFieldBytes - field_bytes_ : 0;
   field_bytes_ += bytes.size();
   if (bytes.size() <= room) {
@@ -94,6 +95,10 @@ void CsvReader::CountQuotedLines(std::string_view bytes) {
 }
 
 void CsvReader::EndField() {
+  if (ends_.size() >= most_fields_) {
+    field_bytes_ = 0;
+    return;
+  }
   if (field_bytes_ > kMostFieldBytes) text_.resize(ends_.empty() ? 0 : ends_.back());
   ends_.push_back(text_.size());
   field_bytes_ = 0;
@@ -145,13 +150,13 @@ bool CsvReader::NextInBuffer() {
         if (!quote) return false;
       }
       if (quote + 1 == end || quote[1] == '"') return false;
-      fields_.emplace_back(p + 1, quote - p - 1);
+      if (fields_.size() < most_fields_) fields_.emplace_back(p + 1, quote - p - 1);
       p = quote + 1;
     } else {
       const char* stop = p + byte_scan::FindAnyOf(p, static_cast<std::size_t>(end - p), delimiter_,
                                                   '\n', '\r', '"');
       if (stop == end || *stop == '"') return false;
-      fields_.emplace_back(p, stop - p);
+      if (fields_.size() < most_fields_) fields_.emplace_back(p, stop - p);
       p = stop;
     }
     if (*p == delimiter_) {

@@ -53,6 +53,12 @@ class CsvReader {
   template <bool kLines = true>
   bool Next();
 
+  // From the next record on, keeps at most `most` of a record's fields: the
+  // rest are read and passed over, so that a row of a million separators
+  // costs no more than its bytes.
+  void KeepAtMost(std::size_t most) { most_fields_ = most; }
+
+  // The fields of the record, at most KeepAtMost's.
   std::size_t size() const { return fields_.size(); }
   // The line of the file that the record starts on, 1-based, counting LF,
   // CR LF and CR alike, blank lines and line breaks inside quotes too.
@@ -82,6 +88,7 @@ class CsvReader {
   std::string text_;
   std::vector<std::size_t> ends_;
   std::size_t field_bytes_ = 0;
+  std::size_t most_fields_ = static_cast<std::size_t>(-1);
   bool too_long_ = false;
   bool unclosed_ = false;
   bool skip_line_feed_ = false;

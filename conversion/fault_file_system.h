@@ -57,6 +57,10 @@ std::vector<Call> CallsOf(Op op, const std::string& name);
 // and reports them written.
 void FailCall(std::size_t n, int error, std::size_t partial = 0);
 
+// Just before the `n`th call, the file at `name` comes to hold `bytes`, as
+// when another program writes it: every open description of it sees them.
+void ChangeFileBefore(std::size_t n, const std::string& name, std::string bytes);
+
 }  // namespace tsca::fault
 
 #endif  // TSCA_CONVERSION_FAULT_FILE_SYSTEM_H_

@@ -153,5 +153,34 @@ TEST(FaultInjectionTest, PartialWriteNeitherRepeatsNorLosesBytes) {
   }
 }
 
+// A listing another program cuts, grows or writes anew while the run reads
+// it: the run fails naming it, and no summary vouches for the library.
+TEST(FaultInjectionTest, AListingThatChangesDuringTheRunFailsIt) {
+  const std::string listing = Listing();
+  const CleanRun clean = RunWithoutFaults(listing);
+  std::vector<std::size_t> reads;
+  for (std::size_t i = 0; i < clean.calls.size(); ++i)
+    if (clean.calls[i].op == Op::kRead && clean.calls[i].name == InventoryFileName)
+      reads.push_back(i + 1);
+  ASSERT_GE(reads.size(), 2u);
+  std::string rewritten = listing;
+  rewritten[10] = 'b';
+  for (const auto& [then, words] :
+       {std::pair{listing.substr(0, listing.size() / 3), "cut short"},
+        std::pair{listing + listing, "grown"}, std::pair{rewritten, "written anew"}}) {
+    Arrange(listing, true);
+    fault::ChangeFileBefore(reads[1], InventoryFileName, then);
+    try {
+      RunConversion();
+      ADD_FAILURE() << words;
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), std::string(InventoryFileName) +
+                                                 ": changed while the run read it (" + words +
+                                                 "): convert it again once no program writes it");
+    }
+    EXPECT_EQ(*fault::FileBytes(SummaryFileName), "") << words;
+  }
+}
+
 }  // namespace
 }  // namespace tsca

@@ -83,8 +83,9 @@ std::vector<std::string_view> FormulaTable::FormulaColumns() {
   return {"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula", "Formula", "MF"};
 }
 
-FormulaTable::FormulaTable(const std::string& path) {
+FormulaTable::FormulaTable(const std::string& path) : path_(path) {
   InputFile file(path, kBufferSize);
+  identity_ = file.Identity();
   ReadUtf16AsUtf8(file);
   const std::string_view start = file.Available();
   bool table = false;
@@ -95,6 +96,7 @@ FormulaTable::FormulaTable(const std::string& path) {
   } else {
     ReadTable(file, path);
   }
+  file.CheckUnchanged();
   file.Close();
   // Sorted by number, the first row of a number first.
   std::stable_sort(entries_.begin(), entries_.end(),
@@ -141,6 +143,7 @@ void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
                     ": is a table whose header reads as a table of formulas split by more than"
                     " one separator (comma, semicolon, tab): save it again with one");
   CsvReader csv(file, separator);
+  csv.KeepAtMost(1024);
   const bool has_header = csv.Next();
   const std::optional<std::size_t> registry_number =
       has_header ? Column(csv, RegistryNumberColumns()) : std::nullopt;
@@ -151,6 +154,19 @@ void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
                     ": is no table of formulas: it needs a column of registry numbers (CASRN,"
                     " CAS, CAS_RN, CAS Number, ...) and one of formulas (MOLECULAR_FORMULA,"
                     " Formula, MF, ...)");
+  // Two columns either name fits: which the join took would be a guess.
+  for (const auto& names : {RegistryNumberColumns(), FormulaColumns()}) {
+    std::vector<std::string> matching;
+    for (std::size_t i = 0; i < csv.size(); ++i)
+      for (std::string_view name : names)
+        if (SameName(Trim(csv.field(i)), name)) matching.emplace_back(Trim(csv.field(i)));
+    if (matching.size() > 1)
+      throw IoFailure(path + ": is a table of formulas with " + std::to_string(matching.size()) +
+                      " columns of " +
+                      (names.front() == "CASRN" ? "registry numbers" : "formulas") + " (" +
+                      BoundedList(matching) + "): keep the one to join by");
+  }
+  csv.KeepAtMost(std::max(*registry_number, *formula) + 1);
   while (csv.Next<false>())
     if (*registry_number < csv.size() && *formula < csv.size())
       Add(csv.field(*registry_number), csv.field(*formula));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversion/ascii_text.h"
+#include "conversion/native_file.h"
 
 namespace tsca {
 
@@ -54,6 +55,10 @@ class FormulaTable {
   // Registry numbers whose rows give formulas that disagree.
   std::int64_t Conflicting() const { return conflicting_; }
 
+  // The file the table was read from, and its path.
+  FileIdentity identity() const { return identity_; }
+  const std::string& path() const { return path_; }
+
  private:
   struct Entry {
     std::uint64_t key;
@@ -77,6 +82,8 @@ class FormulaTable {
   std::string notes_;
   std::string disagree_;
   std::int64_t conflicting_ = 0;
+  FileIdentity identity_;
+  std::string path_;
 };
 
 }  // namespace tsca

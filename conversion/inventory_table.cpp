@@ -12,6 +12,8 @@ namespace tsca {
 namespace {
 
 constexpr std::string_view kRegistryNumberColumn = "CASRN";
+// More columns than any table of the inventory has: the header keeps no more.
+constexpr std::size_t kMostColumns = 1024;
 constexpr std::string_view kNameColumn = "ChemName";
 
 std::optional<std::size_t> Column(const std::vector<std::string>& header, std::string_view name) {
@@ -103,24 +105,37 @@ bool StartsAnInventoryTable(InputFile& file) {
 InventoryTable::InventoryTable(InputFile& file, std::string_view name)
     : csv_(file, HeaderSeparator(file, name)) {
   std::vector<std::string> header;
+  csv_.KeepAtMost(kMostColumns);
   if (csv_.Next())
     for (std::size_t i = 0; i < csv_.size(); ++i) header.emplace_back(csv_.field(i));
   const std::optional<std::size_t> registry_number = Column(header, kRegistryNumberColumn);
   const std::optional<std::size_t> chemical_name = Column(header, kNameColumn);
   if (!registry_number || !chemical_name) {
-    std::string columns;
-    for (std::size_t i = 0; i < header.size() && i < 12; ++i) {
+    std::vector<std::string> columns;
+    for (const std::string& field : header) {
       std::string column;
-      AppendAscii(Trim(header[i]), column);
-      columns += (i ? ", " : "") + column.substr(0, 40);
+      AppendAscii(Trim(field), column);
+      columns.push_back(column.substr(0, 40));
     }
-    if (header.size() > 12) columns += ", ...";
     throw IoFailure(std::string(name) +
                     ": is a table without the inventory's columns CASRN and ChemName"
                     " (its columns: " +
-                    columns + ")");
+                    BoundedList(columns) + ")");
+  }
+  // Two columns of one name: which the reader took would be a guess.
+  for (std::string_view column : {kRegistryNumberColumn, kNameColumn}) {
+    std::vector<std::string> places;
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (Trim(header[i]) == column) places.push_back(std::to_string(i + 1));
+    if (places.size() > 1)
+      throw IoFailure(std::string(name) + ": is a table with " + std::to_string(places.size()) +
+                      " columns " + std::string(column) + " (columns " + BoundedList(places) +
+                      "): keep the one to convert");
   }
   columns_ = header.size();
+  // A row keeps one field more than the header has: enough to know it has
+  // too many.
+  csv_.KeepAtMost(columns_ + 1);
   registry_number_ = *registry_number;
   name_ = *chemical_name;
   id_ = Column(header, "ID").value_or(kAbsent);

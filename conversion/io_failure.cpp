@@ -21,4 +21,13 @@ std::string FailureWithPath(const std::exception& error) {
   return FailureMessage(error);
 }
 
+std::string BoundedList(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size() && i < kMostListed; ++i)
+    list += (i ? ", " : "") + items[i];
+  if (items.size() > kMostListed)
+    list += " and " + std::to_string(items.size() - kMostListed) + " more";
+  return list;
+}
+
 }  // namespace tsca

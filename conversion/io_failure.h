@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conversion/native_file.h"
 
@@ -33,6 +34,13 @@ class IoFailure : public std::runtime_error {
 // The text for any failure that ends a run: "Out of memory" for
 // std::bad_alloc, the message of anything else.
 std::string FailureMessage(const std::exception& error);
+
+// The most items a list in a message names: a message stays one short line
+// on standard error and in the desktop program's box, whatever the file.
+inline constexpr std::size_t kMostListed = 5;
+
+// `items` joined by ", ", at most kMostListed of them, then "and N more".
+std::string BoundedList(const std::vector<std::string>& items);
 
 // The same, led by the path of the file for an IoFailure that has one:
 // "tsca.hpj: I/O error 21". For reports that have room for the file.

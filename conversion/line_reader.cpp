@@ -1,5 +1,7 @@
 #include "conversion/line_reader.h"
 
+#include <algorithm>
+
 #include "conversion/byte_scan.h"
 
 namespace tsca {
@@ -21,7 +23,8 @@ namespace {
 // Compiled with and without counting the dropped bytes, so that the plain
 // reader pays nothing for the count.
 template <bool kCount>
-std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedBytes* dropped) {
+std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedBytes* dropped,
+                          std::size_t most, bool* too_long) {
   std::string_view data = inventory.Available();
   if constexpr (kCount) {
     dropped->count = 0;
@@ -49,6 +52,7 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedByt
   std::size_t carriage_return_at = 0;
   auto drop = [&](std::size_t at) {
     if constexpr (kCount) {
+      if (at > most) return;
       ++dropped->count;
       if (dropped->positions.empty() || dropped->positions.back() != at)
         dropped->positions.push_back(at);
@@ -66,7 +70,13 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedByt
       drop(carriage_return_at);
       carriage_return = false;
     }
-    scratch.append(data.data(), kept);
+    if (scratch.size() + kept <= most) {
+      scratch.append(data.data(), kept);
+    } else {
+      // Past the bound the line's bytes are only passed over.
+      scratch.append(data.data(), most - std::min(most, scratch.size()));
+      if (too_long) *too_long = true;
+    }
     if (kept == data.size()) {
       inventory.Consume(kept);
       continue;
@@ -93,12 +103,24 @@ std::string_view ReadLine(InputFile& inventory, std::string& scratch, DroppedByt
 }  // namespace
 
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch) {
-  return ReadLine<false>(inventory, scratch, nullptr);
+  return ReadLine<false>(inventory, scratch, nullptr, kNoLongestLine, nullptr);
 }
 
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
                                    DroppedBytes& dropped) {
-  return ReadLine<true>(inventory, scratch, &dropped);
+  return ReadLine<true>(inventory, scratch, &dropped, kNoLongestLine, nullptr);
+}
+
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch, std::size_t most,
+                                   bool& too_long) {
+  too_long = false;
+  return ReadLine<false>(inventory, scratch, nullptr, most, &too_long);
+}
+
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
+                                   DroppedBytes& dropped, std::size_t most, bool& too_long) {
+  too_long = false;
+  return ReadLine<true>(inventory, scratch, &dropped, most, &too_long);
 }
 
 bool DroppedBytes::Inside(std::string_view line, std::string_view text) const {

@@ -53,6 +53,18 @@ struct DroppedBytes {
 std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
                                    DroppedBytes& dropped);
 
+// No bound on a line: a listing file's line is held whole, however long.
+inline constexpr std::size_t kNoLongestLine = static_cast<std::size_t>(-1);
+
+// Either of the above with a line held only up to `most` bytes: the rest
+// of a longer one is read and passed over, and `too_long` says so (a line
+// of a listing inside a ZIP archive, which a thousandth of its size in
+// deflated bytes could otherwise make gigabytes).
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch, std::size_t most,
+                                   bool& too_long);
+std::string_view ReadInventoryLine(InputFile& inventory, std::string& scratch,
+                                   DroppedBytes& dropped, std::size_t most, bool& too_long);
+
 }  // namespace tsca
 
 #endif  // TSCA_CONVERSION_LINE_READER_H_

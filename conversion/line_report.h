@@ -59,6 +59,9 @@ struct ReasonCounts {
 inline constexpr char kPolymerReason[] = "polymer";
 inline constexpr char kUnspecifiedReason[] = "unspecified";
 inline constexpr char kNoFormulaReason[] = "no formula";
+// A line of a listing inside a ZIP archive longer than a table's field may
+// be (CsvReader::kMostFieldBytes): not held, not exported.
+inline constexpr char kLineTooLongReason[] = "line too long";
 
 // A reason of an exported line: its words in the report, its name among
 // the run's counts (--json, the page) and where it is counted.

@@ -55,6 +55,9 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 struct FileInfo {
   FileIdentity identity;
   FileKind kind = FileKind::kDevice;
+  // When a regular file's bytes last changed, in the platform's own units
+  // (nanoseconds on POSIX, 100 ns on Windows); 0 where it keeps no such time.
+  std::int64_t changed = 0;
 };
 
 // The process's standard input and output, or kNoFile when the program was

@@ -16,6 +16,8 @@ namespace {
 struct File {
   std::string bytes;
   std::uint64_t index;
+  // Bumped by every change of the bytes: the file's time of change.
+  std::int64_t changes = 0;
   bool locked = false;
 };
 
@@ -36,6 +38,8 @@ struct State {
   std::vector<std::unique_ptr<Open>> open;
   std::vector<fault::Call> calls;
   std::map<std::size_t, Fault> faults;
+  // Before the call of that number, another program's change to a file.
+  std::map<std::size_t, std::pair<std::string, std::string>> changes;
   std::uint64_t next_index = 1;
 };
 
@@ -47,6 +51,13 @@ State& state() {
 // Records the call and gives the fault set for it, if any.
 const Fault* Record(fault::Op op, const std::string& name, std::size_t size) {
   State& s = state();
+  if (auto change = s.changes.find(s.calls.size() + 1); change != s.changes.end()) {
+    auto file = s.files.find(change->second.first);
+    if (file != s.files.end()) {
+      file->second->bytes = change->second.second;
+      ++file->second->changes;
+    }
+  }
   s.calls.push_back({op, name, size});
   auto found = s.faults.find(s.calls.size());
   return found == s.faults.end() ? nullptr : &found->second;
@@ -85,6 +96,7 @@ void Reset() { state() = State{}; }
 void PutFile(const std::string& name, std::string bytes) {
   auto file = NewFile();
   file->bytes = std::move(bytes);
+  ++file->changes;
   state().files[name] = file;
 }
 
@@ -105,6 +117,10 @@ std::vector<Call> CallsOf(Op op, const std::string& name) {
 
 void FailCall(std::size_t n, int error, std::size_t partial) {
   state().faults[n] = {error, partial};
+}
+
+void ChangeFileBefore(std::size_t n, const std::string& name, std::string bytes) {
+  state().changes[n] = {name, std::move(bytes)};
 }
 
 }  // namespace fault
@@ -172,6 +188,7 @@ int WriteAll(NativeFile file, const char* bytes, std::size_t size, std::size_t* 
   std::string& content = open->file->bytes;
   if (content.size() < open->position) content.resize(open->position, '\0');
   content.replace(open->position, count, bytes, count);
+  ++open->file->changes;
   open->position += count;
   *written = count;
   return f ? f->error : 0;
@@ -185,6 +202,7 @@ int WriteAt(NativeFile file, std::uint64_t offset, const char* bytes, std::size_
   const std::size_t at = static_cast<std::size_t>(offset);
   if (content.size() < at + size) content.resize(at + size, '\0');
   content.replace(at, size, bytes, size);
+  ++open->file->changes;
   open->position = content.size();
   return 0;
 }
@@ -194,6 +212,7 @@ int TruncateToZero(NativeFile file) {
   if (const Fault* f = Record(fault::Op::kTruncate, NameOf(file), 0)) return f->error;
   if (!open) return EBADF;
   open->file->bytes.clear();
+  ++open->file->changes;
   open->position = 0;
   return 0;
 }
@@ -230,6 +249,7 @@ int QueryFile(NativeFile file, FileInfo* info) {
   if (!open) return EBADF;
   info->identity = {1, open->file->index, true};
   info->kind = FileKind::kRegular;
+  info->changed = open->file->changes;
   return 0;
 }
 

@@ -22,9 +22,11 @@ FileInfo InfoOf(const struct stat& status) {
   FileInfo info;
   info.identity = {static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino), !S_ISCHR(status.st_mode)};
-  if (S_ISREG(status.st_mode))
+  if (S_ISREG(status.st_mode)) {
     info.kind = FileKind::kRegular;
-  else if (S_ISCHR(status.st_mode))
+    info.changed =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  } else if (S_ISCHR(status.st_mode))
     info.kind = FileKind::kDevice;
   else
     info.kind = FileKind::kPipe;

@@ -230,6 +230,10 @@ int QueryFile(NativeFile file, FileInfo* info) {
   std::memcpy(&low, id.FileId.Identifier, sizeof low);
   std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
   info->identity = {id.VolumeSerialNumber, low ^ (high * 0x9E3779B97F4A7C15ull), true};
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &basic, sizeof basic))
+    return LastError();
+  info->changed = basic.LastWriteTime.QuadPart;
   return 0;
 }
 

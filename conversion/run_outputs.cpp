@@ -133,6 +133,14 @@ void RunOutputs::RefuseAliases(const InputFile& listing) const {
                         outputs_[i].file->name() + " itself");
 }
 
+void RunOutputs::RefuseInput(FileIdentity identity, const std::string& name,
+                             std::string_view role) const {
+  for (const Output& output : outputs_)
+    if (SameFile(output.file->Identity(), identity))
+      throw IoFailure(output.file->name() + ": is the " + std::string(role) + " " + name +
+                      " itself");
+}
+
 void RunOutputs::Claim() {
   // A regular file is locked whoever opened it: a library the shell
   // redirected standard output to is as much this run's as one it opened.

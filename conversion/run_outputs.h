@@ -80,6 +80,11 @@ class RunOutputs {
   // whatever names or links lead there: writing it would destroy the other.
   void RefuseAliases(const InputFile& listing) const;
 
+  // Throws IoFailure when an output is another input of the run, known by
+  // `identity` and named `name` (the --formulas table, read and closed
+  // before the outputs are opened), whatever names lead there.
+  void RefuseInput(FileIdentity identity, const std::string& name, std::string_view role) const;
+
   // Takes the outputs for this run: locks every regular file among them,
   // standard output included, then empties those the run opened itself,
   // the summary first and durably (its folder's entry too where the run

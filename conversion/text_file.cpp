@@ -79,11 +79,13 @@ InputFile::InputFile(std::string path, std::size_t buffer_size)
     : InputFile(kNoFile, true, std::move(path), buffer_size) {
   Check(OpenForReading(name_, &file_), name_);
   info_ = QueryInfo(file_, name_);
+  if (info_.kind == FileKind::kRegular) Check(FileSize(file_, &size_at_open_), name_);
 }
 
 InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
     : InputFile(Borrowed(file, name), false, name, buffer_size) {
   info_ = QueryInfo(file_, name_);
+  if (info_.kind == FileKind::kRegular) Check(FileSize(file_, &size_at_open_), name_);
 }
 
 // A source that reads the file on a thread of its own is stopped before the
@@ -127,6 +129,19 @@ std::uint64_t InputFile::Size() {
   std::uint64_t size = 0;
   Check(FileSize(file_, &size), name_);
   return size;
+}
+
+void InputFile::CheckUnchanged() {
+  if (info_.kind != FileKind::kRegular) return;
+  const FileInfo now = QueryInfo(file_, name_);
+  std::uint64_t size = 0;
+  Check(FileSize(file_, &size), name_);
+  if (size != size_at_open_ || now.changed != info_.changed)
+    throw IoFailure(name_ + ": changed while the run read it (" +
+                    (size < size_at_open_   ? "cut short"
+                     : size > size_at_open_ ? "grown"
+                                            : "written anew") +
+                    "): convert it again once no program writes it");
 }
 
 void InputFile::Close() {

@@ -76,6 +76,12 @@ class InputFile {
   FileIdentity Identity() const { return info_.identity; }
   FileKind kind() const { return info_.kind; }
 
+  // Throws IoFailure when this regular file's size or time of change is no
+  // longer what it was when it was opened: another program cut, grew or
+  // rewrote it while it was read, and what was read of it is no file's.
+  // Nothing to check for a pipe or a device.
+  void CheckUnchanged();
+
   const std::string& name() const { return name_; }
 
  private:
@@ -92,6 +98,7 @@ class InputFile {
   const char* end_;
   bool at_end_ = false;
   std::unique_ptr<ByteSource> source_;
+  std::uint64_t size_at_open_ = 0;
 };
 
 // A buffered writer over one open file. It writes bytes and nothing more:

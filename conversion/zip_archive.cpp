@@ -52,7 +52,12 @@ std::string Shown(std::string_view name) {
   return text;
 }
 
+// What lies at `offset`: fewer bytes, or none, past the archive's end,
+// where a damaged field points (ZIP64 offsets may be any 64-bit number).
 std::string Read(InputFile& file, std::uint64_t offset, std::size_t size) {
+  const std::uint64_t end = file.Size();
+  if (offset >= end) return {};
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
   std::string bytes(size, '\0');
   bytes.resize(file.ReadAt(offset, bytes.data(), size));
   return bytes;
@@ -206,8 +211,13 @@ ZipArchive::ZipArchive(InputFile& file) : file_(file) {
   for (std::size_t i = tail.size() - kDirectoryEndSize + 1; i-- > 0;) {
     if (Get32(tail.data() + i) == kDirectoryEnd &&
         i + kDirectoryEndSize + Get16(tail.data() + i + 20) <= tail.size()) {
+      // Readers that look from the end and from the start would read two
+      // directories, and maybe two tables.
+      if (at != std::string::npos)
+        Refuse(file,
+               "is a ZIP archive with two ends of its directory, which readers may read as"
+               " two archives: it is damaged or made to mislead");
       at = i;
-      break;
     }
   }
   if (at == std::string::npos)
@@ -269,19 +279,20 @@ ZipArchive::ZipArchive(InputFile& file) : file_(file) {
 
 const ZipMember& ZipArchive::InventoryMember() const {
   std::vector<const ZipMember*> tables;
-  std::string held;
+  std::vector<std::string> held, names;
   for (const ZipMember& member : members_) {
-    if (NamesAnInventoryTable(member.name)) tables.push_back(&member);
+    if (NamesAnInventoryTable(member.name)) {
+      tables.push_back(&member);
+      names.push_back(Shown(member.name));
+    }
     if (member.name.empty() || member.name.back() == '/') continue;  // a folder
-    if (held.size() < 400) held += (held.empty() ? "" : ", ") + Shown(member.name);
+    held.push_back(Shown(member.name));
   }
   if (tables.size() == 1) return *tables.front();
   if (tables.empty())
     Refuse(file_, "is a ZIP archive without the inventory's table TSCAINV_*.csv (it holds " +
-                      (held.empty() ? std::string("nothing") : held) + ")");
-  std::string names;
-  for (const ZipMember* table : tables) names += (names.empty() ? "" : ", ") + Shown(table->name);
-  Refuse(file_, "is a ZIP archive with several inventory tables (" + names +
+                      (held.empty() ? std::string("nothing") : BoundedList(held)) + ")");
+  Refuse(file_, "is a ZIP archive with several inventory tables (" + BoundedList(names) +
                     "): unpack the one to convert");
 }
 
@@ -290,8 +301,29 @@ ZipMember ZipArchive::Locate(const ZipMember& member) const {
   if (header.size() != kLocalHeaderSize || Get32(header.data()) != kLocalHeader)
     Refuse(file_, "is damaged: " + Shown(member.name) + " is not where its directory says");
   ZipMember located = member;
-  located.data_offset = member.header_offset + kLocalHeaderSize + Get16(header.data() + 26) +
-                        Get16(header.data() + 28);
+  const std::size_t name_size = Get16(header.data() + 26);
+  located.data_offset =
+      member.header_offset + kLocalHeaderSize + name_size + Get16(header.data() + 28);
+  // The local header must say what the directory says: a reader of either
+  // must find the same member.
+  constexpr std::uint16_t kDataDescriptor = 8;
+  constexpr std::uint32_t kMarked = 0xFFFFFFFF;
+  const std::string local_name = Read(file_, member.header_offset + kLocalHeaderSize, name_size);
+  const char* what = local_name != member.name                   ? "name"
+                     : Get16(header.data() + 8) != member.method ? "method"
+                                                                 : nullptr;
+  if (!what && !(Get16(header.data() + 6) & kDataDescriptor)) {
+    const std::uint32_t compressed = Get32(header.data() + 18), size = Get32(header.data() + 22);
+    if (Get32(header.data() + 14) != member.crc) {
+      what = "checksum";
+    } else if ((compressed != kMarked && compressed != member.compressed_size) ||
+               (size != kMarked && size != member.size)) {
+      what = "size";
+    }
+  }
+  if (what)
+    Refuse(file_, "is damaged or made to mislead: the " + std::string(what) + " of " +
+                      Shown(member.name) + " in its local header is not its directory's");
   if (located.data_offset > directory_offset_ ||
       member.compressed_size > directory_offset_ - located.data_offset)
     Refuse(file_, "is cut short or damaged: " + Shown(member.name) +

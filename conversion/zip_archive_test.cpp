@@ -107,13 +107,28 @@ TEST(ZipArchiveTest, MembersAreHeldToTheirDirectory) {
     std::string archive;
     std::string words;
   };
+  // A checksum that both headers agree on, and the data does not.
   std::string other_crc = Archive({{"TSCAINV_122026.csv", kTable, true}});
   other_crc[other_crc.find("PK\x01\x02") + 16] ^= 1;
+  other_crc[other_crc.find("PK\x03\x04") + 14] ^= 1;
+  // Two readers must never see two tables: headers that disagree, and a
+  // second end of the directory.
+  std::string renamed = Archive({{"TSCAINV_122026.csv", kTable, true}});
+  renamed[renamed.find("PK\x03\x04") + 30 + 8] = '9';
+  std::string one_crc = Archive({{"TSCAINV_122026.csv", kTable, true}});
+  one_crc[one_crc.find("PK\x01\x02") + 16] ^= 1;
+  const std::string single = Archive({{"TSCAINV_122026.csv", kTable, false}});
+  std::string two_ends = single;
+  const std::string end = single.substr(single.rfind("PK\x05\x06"));
+  two_ends.insert(single.rfind("PK\x05\x06"), end);
   const std::vector<Case> cases = {
       {Archive({{"PMNACC_122026.csv", "a,b\r\n", true}}),
        "without the inventory's table TSCAINV_*.csv (it holds PMNACC_122026.csv)"},
       {Archive({{"TSCAINV_122026.csv", kTable, true}}).substr(0, 60), "cut short"},
       {other_crc, "TSCAINV_122026.csv is damaged: its checksum does not match"},
+      {renamed, "the name of TSCAINV_122026.csv in its local header is not its directory's"},
+      {one_crc, "the checksum of TSCAINV_122026.csv in its local header is not its directory's"},
+      {two_ends, "two ends of its directory"},
   };
   for (const Case& c : cases) {
     testing::WriteFile("x.zip", c.archive);

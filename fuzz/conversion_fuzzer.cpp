@@ -527,7 +527,7 @@ bool SimpleWrongCheckDigit(const std::string& rn) {
 // it for, by its first line: not a table, an inventory table, a table
 // without the inventory's columns, or one whose header reads as them by two
 // separators, both of which the run refuses.
-enum class TableKind { kNone, kInventory, kRefused, kAmbiguous };
+enum class TableKind { kNone, kInventory, kRefused, kAmbiguous, kDuplicate };
 
 std::vector<std::string> SimpleHeaderFields(const std::string& line, char separator, bool& whole) {
   std::vector<std::string> fields(1);
@@ -610,7 +610,7 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
   }
   if (tie) return TableKind::kAmbiguous;
   bool whole = false;
-  const std::vector<std::string> fields = SimpleHeaderFields(line, separator, whole);
+  std::vector<std::string> fields = SimpleHeaderFields(line, separator, whole);
   if (most == 0) {
     for (char candidate : kSimpleSeparators) {
       const std::vector<std::string> other = SimpleHeaderFields(line, candidate, whole);
@@ -621,6 +621,8 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
     }
     return TableKind::kNone;
   }
+  // The header keeps its first 1024 fields.
+  if (fields.size() > 1024) fields.resize(1024);
   casrn = name = fields.size();
   std::size_t* const slots[] = {&simple_columns.id,         &simple_columns.activity,
                                 &simple_columns.flag,       &simple_columns.uvcb,
@@ -636,7 +638,13 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
       if (field == names[k]) *slots[k] = i;
   }
   columns = fields.size();
-  return casrn < columns && name < columns ? TableKind::kInventory : TableKind::kRefused;
+  if (casrn >= columns || name >= columns) return TableKind::kRefused;
+  int registry_numbers = 0, names_found = 0;
+  for (const std::string& field : fields) {
+    registry_numbers += SimpleTrim(field) == "CASRN";
+    names_found += SimpleTrim(field) == "ChemName";
+  }
+  return registry_numbers > 1 || names_found > 1 ? TableKind::kDuplicate : TableKind::kInventory;
 }
 
 struct SimpleRow {
@@ -735,6 +743,7 @@ bool SimpleSameFormula(const std::string& a, const std::string& b) {
 struct SimpleFormulas {
   bool readable = false;
   bool ambiguous = false;
+  bool duplicate = false;  // two columns for the registry number, or for the formula
   std::vector<SimpleFormulaRow> rows;
 
   // The first row of `key`, and where another row of it gives another
@@ -920,8 +929,19 @@ SimpleFormulas SimpleFormulaTable(const std::string& bytes) {
   }
   std::vector<std::string> header;
   const std::vector<SimpleRow> rows = SimpleRows(text, separator, &header);
+  if (header.size() > 1024) header.resize(1024);
   const std::size_t rn = column(header, rn_names), mf = column(header, mf_names);
   if (rn >= header.size() || mf >= header.size()) return table;
+  auto matching = [&header](const auto& names) {
+    int found = 0;
+    for (const std::string& field : header)
+      for (const char* name : names) found += SimpleSameName(field, name);
+    return found;
+  };
+  if (matching(rn_names) > 1 || matching(mf_names) > 1) {
+    table.duplicate = true;
+    return table;
+  }
   table.readable = true;
   for (const SimpleRow& row : rows)
     if (rn < row.fields.size() && mf < row.fields.size()) add(row.fields[rn], row.fields[mf]);
@@ -1267,11 +1287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SimpleFormulas formulas = SimpleFormulaTable(formula_bytes);
   const bool unreadable_formulas =
       table == TableKind::kInventory && mark != std::string::npos && !formulas.readable;
-  if (table == TableKind::kRefused || table == TableKind::kAmbiguous || unreadable_formulas) {
+  if (table == TableKind::kRefused || table == TableKind::kAmbiguous ||
+      table == TableKind::kDuplicate || unreadable_formulas) {
     bool refused = false;
     const char* why = table == TableKind::kRefused     ? "is a table without"
                       : table == TableKind::kAmbiguous ? "by more than one separator"
+                      : table == TableKind::kDuplicate ? "): keep the one to convert"
                       : formulas.ambiguous             ? "by more than one separator"
+                      : formulas.duplicate             ? "is a table of formulas with"
                                                        : "is no table of formulas";
     try {
       tsca::RunConversion(options, &result);

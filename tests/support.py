@@ -56,6 +56,17 @@ class ScratchTest(unittest.TestCase):
         shutil.copy(SAMPLE, self.path(name))
         os.chmod(self.path(name), 0o644)
 
+    def peak_kib(self, command):
+        """Runs `command` in the folder, its outputs dropped: its exit status
+        and its own peak resident size in KiB, as the kernel counted it."""
+        process = subprocess.Popen(command, cwd=self.folder, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        error = process.stderr.read()
+        process.stderr.close()
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        return process.returncode, usage.ru_maxrss, error
+
     def run_in_folder(self, command, stdin=b"", timeout=60, env=None):
         return subprocess.run(command, cwd=self.folder, input=stdin,
                               capture_output=True, timeout=timeout, env=env)

@@ -364,6 +364,49 @@ class TableTest(support.ScratchTest):
                          [(b"50-00-0", b"Formaldehyde", b"CH2O"), (b"64-17-5", b"Ethanol", b""),
                           (b"7732-18-5", b"Water", b"H2O")])
 
+    def test_memory_is_bounded_by_the_work_not_by_a_row(self):
+        # One row of 100 MB of commas: its fields past the header's are
+        # counted, not kept.
+        with open(self.path("commas.csv"), "wb") as table:
+            table.write(b"CASRN,ChemName\n50-00-0,Formaldehyde\n64-17-5,")
+            for _ in range(100):
+                table.write(b"," * (1 << 20))
+            table.write(b"\n67-56-1,Methanol\n")
+        status, kib, error = self.peak_kib(
+            [TSCA_CONVERT, "-q", "-o", "lib.hpj", "--report", "r.tsv", "commas.csv"])
+        self.assertEqual(status, 0, error)
+        self.assertLess(kib, 64 * 1024)
+        self.assertEqual([row.split("\t")[:2] for row in
+                          self.path("r.tsv").read_text().splitlines()[1:]],
+                         [["3", "too many fields"]])
+        self.assertEqual(len(entries(self.path("lib.hpj").read_bytes())), 2)
+
+    def test_columns_that_two_would_take_are_refused(self):
+        self.path("t.csv").write_bytes(b"CASRN,ChemName,CASRN\n50-00-0,F,64-17-5\n")
+        self.path("f.csv").write_bytes(b"CAS,CASRN,MF\n50-00-0,50-00-0,CH2O\n")
+        self.path("good.csv").write_bytes(b"CASRN,ChemName\n50-00-0,F\n")
+        for arguments, words in (
+                (["t.csv"], "t.csv: is a table with 2 columns CASRN (columns 1, 3): keep the one"),
+                (["--formulas", "f.csv", "good.csv"],
+                 "f.csv: is a table of formulas with 2 columns of registry numbers (CAS, CASRN)")):
+            with self.subTest(arguments=arguments):
+                result = self.convert(*arguments)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(words, result.stderr.decode())
+                self.assertFalse(self.path("tsca.hpj").exists())
+
+    def test_the_formula_table_is_never_an_output(self):
+        self.path("t.csv").write_bytes(b"CASRN,ChemName\n50-00-0,F\n")
+        formulas = b"CAS,MF\n50-00-0,CH2O\n"
+        self.path("f.csv").write_bytes(formulas)
+        os.link(self.path("f.csv"), self.path("same.csv"))
+        for option in ("-o", "-s", "--report"):
+            with self.subTest(option=option):
+                result = self.convert("--formulas", "f.csv", option, "same.csv", "t.csv")
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, "tsca-convert: same.csv: is the formula table f.csv itself\n"))
+                self.assertEqual(self.path("f.csv").read_bytes(), formulas)
+
     def test_a_listing_is_read_as_before(self):
         # "CASRN" in a listing's first line does not make it a table.
         self.path("tscainv.dat").write_bytes(

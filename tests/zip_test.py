@@ -122,6 +122,32 @@ class ZipTest(support.ScratchTest):
             self.assertEqual((result.returncode, result.stderr.decode()), (1, expected))
         self.assertFalse(self.path("lib").exists())
 
+    def test_a_listing_line_inside_a_zip_is_bounded(self):
+        # 1 GiB of one line in a few MB of deflated data: not held.
+        with zipfile.ZipFile(self.path("long.zip"), "w", zipfile.ZIP_DEFLATED,
+                             compresslevel=1) as archive:
+            with archive.open("TSCAINV_122026.csv", "w", force_zip64=True) as member:
+                member.write(b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\nRN: 1 IN: ")
+                for _ in range(1024):
+                    member.write(b"x" * (1 << 20))
+                member.write(b" SN: MF: C UV: N\r\nRN: 64-17-5 IN: Ethanol SN: MF: C2H6O UV: N\r\n")
+        status, kib, error = self.peak_kib(
+            [TSCA_CONVERT, "-q", "-o", "lib", "--report", "r.tsv", "long.zip"])
+        self.assertEqual(status, 0, error)
+        self.assertLess(kib, 64 * 1024)
+        rows = [row.split("\t")[:2] for row in self.path("r.tsv").read_text().splitlines()[1:]]
+        self.assertEqual(rows, [["2", "line too long"]])
+        self.assertEqual(self.path("lib").read_bytes().count(b"##TITLE="), 2)
+
+    def test_a_message_names_few_members(self):
+        self.zipped("many.zip", [(f"part{i}.txt", b"x") for i in range(30)])
+        result = self.convert("many.zip")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         "tsca-convert: many.zip: is a ZIP archive without the inventory's table"
+                         " TSCAINV_*.csv (it holds part0.txt, part1.txt, part2.txt, part3.txt,"
+                         " part4.txt and 25 more)\n")
+
     def test_cut_damaged_and_lying_archives(self):
         table = big_table(40000)
         archive = self.zipped("good.zip", [(TABLE, table)]).read_bytes()
@@ -141,24 +167,38 @@ class ZipTest(support.ScratchTest):
         size = struct.unpack_from("<I", archive, directory + 24)[0]
         crc = struct.unpack_from("<I", archive, directory + 16)[0]
         stored_directory = stored.rfind(b"PK\x01\x02")
+
+        def both(data, directory_at, field, value):
+            """The field said so in the directory and in the local header
+            alike (the member's header is the archive's first)."""
+            local = {16: 14, 20: 18, 24: 22}[field]
+            return with_field(with_field(data, directory_at + field, value), local, value)
+
         cases = {
             "cut in its data": (archive[: len(archive) // 2], "the end of its directory is missing"),
             "cut in its directory": (archive[: directory + 20], "the end of its directory"),
             "cut after its first header": (archive[:40], "the end of its directory is missing"),
-            "saying it is larger": (with_field(archive, directory + 24, size + 1000),
+            "saying it is larger": (both(archive, directory, 24, size + 1000),
                                     "holds less than the archive's directory says"),
-            "saying it is smaller": (with_field(archive, directory + 24, size - 1000),
+            "saying it is smaller": (both(archive, directory, 24, size - 1000),
                                      "holds more than the archive's directory says"),
-            "with another checksum": (with_field(archive, directory + 16, crc ^ 1),
+            "with another checksum": (both(archive, directory, 16, crc ^ 1),
                                       "is damaged: its checksum does not match"),
+            # Two readers must not find two members: headers that disagree.
+            "its directory alone saying another size": (
+                with_field(archive, directory + 24, size + 1000),
+                "the size of TSCAINV_122026.csv in its local header is not its directory's"),
+            "its directory alone saying another checksum": (
+                with_field(archive, directory + 16, crc ^ 1),
+                "the checksum of TSCAINV_122026.csv in its local header is not its directory's"),
             # Inflated, it ends early, runs on or comes out otherwise.
             "a byte of its data changed": (flipped(archive, len(archive) // 2),
                                            "TSCAINV_122026.csv "),
             "stored, a byte changed": (flipped(stored, len(stored) // 2),
                                        "is damaged: its checksum does not match"),
             "stored, saying its data runs on": (
-                with_field(with_field(stored, stored_directory + 20, len(stored)),
-                           stored_directory + 24, len(stored)), "runs past where"),
+                both(both(stored, stored_directory, 20, len(stored)), stored_directory, 24,
+                     len(stored)), "runs past where"),
         }
         for case, (data, words) in cases.items():
             with self.subTest(case=case):
