@@ -15,8 +15,6 @@ namespace tsca {
 namespace {
 
 constexpr std::size_t kBufferSize = 102400;
-// A formula longer than this is no molecular formula of a real substance.
-constexpr std::size_t kLongestFormula = 4096;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -124,9 +122,10 @@ void FormulaTable::Add(std::string_view registry_number, std::string_view formul
   ascii_.clear();
   notes_.clear();
   const AsciiChanges changes = AppendAscii(listed, ascii_, &notes_);
-  entries_.push_back({key, static_cast<std::uint32_t>(formulas_.size()),
-                      static_cast<std::uint16_t>(ascii_.size()), changes.dropped,
-                      changes.transliterated, false, false});
+  if (ascii_.size() > kLongestFormula) return;
+  Entry entry{key,  formulas_.size(), ascii_.size(), changes.dropped, changes.transliterated, false,
+              false};
+  entries_.push_back(entry);
   formulas_ += ascii_;
   // What a rule wrote otherwise, after the formula, for the report: rare.
   if (changes.transliterated) {

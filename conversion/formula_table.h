@@ -52,6 +52,10 @@ class FormulaTable {
   // Entries no substance of the inventory matched.
   std::int64_t Unmatched() const;
 
+  // The longest formula a row may give, in ASCII: no molecular formula of
+  // a real substance comes near.
+  static constexpr std::size_t kLongestFormula = 4095;
+
   // Registry numbers whose rows give formulas that disagree.
   std::int64_t Conflicting() const { return conflicting_; }
 
@@ -59,16 +63,23 @@ class FormulaTable {
   FileIdentity identity() const { return identity_; }
   const std::string& path() const { return path_; }
 
- private:
+ public:
+  // One row: its number, and where its formula lies in formulas_ and how
+  // long it is, packed with its flags into one word, so that a row takes 16
+  // bytes and its formula's however large the table: 48 bits of offset
+  // reach 256 TiB, where 32 would stop at 4 GiB.
   struct Entry {
     std::uint64_t key;
-    std::uint32_t offset;
-    std::uint16_t size;
-    bool dropped : 1;
-    bool transliterated : 1;
-    bool matched : 1;
-    bool conflict : 1;
+    std::uint64_t offset : 48;
+    std::uint64_t size : 12;
+    std::uint64_t dropped : 1;
+    std::uint64_t transliterated : 1;
+    std::uint64_t matched : 1;
+    std::uint64_t conflict : 1;
   };
+  static_assert(sizeof(Entry) == 16);
+
+ private:
   void Add(std::string_view registry_number, std::string_view formula);
   void ReadTable(InputFile& file, const std::string& path);
   void ReadListing(InputFile& file);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "conversion/formula_table.h"
+
 namespace tsca {
 namespace {
 
@@ -152,6 +154,25 @@ TEST(FormulaTest, DecimalCountsBlanksAndHillOrder) {
       ASSERT_TRUE(reading.masses) << c.formula;
       EXPECT_LT(std::abs(reading.masses->average - c.weight), 0.0005) << c.formula;
     }
+  }
+}
+
+}  // namespace
+}  // namespace tsca
+
+namespace tsca {
+namespace {
+
+// A table past 4 GiB of formulas, without the memory: the positions a row
+// keeps are not cut at 32 bits.
+TEST(FormulaTableTest, RowsKeepPositionsPastFourGibibytes) {
+  for (const std::uint64_t offset :
+       {std::uint64_t{0}, (std::uint64_t{1} << 32) + 5, (std::uint64_t{1} << 47) + 3}) {
+    FormulaTable::Entry entry{50000, offset, FormulaTable::kLongestFormula, true, false,
+                              true,  false};
+    EXPECT_EQ(entry.offset, offset);
+    EXPECT_EQ(entry.size, FormulaTable::kLongestFormula);
+    EXPECT_TRUE(entry.dropped && entry.matched && !entry.transliterated && !entry.conflict);
   }
 }
 
