@@ -136,6 +136,12 @@ int WriteOffset(NativeFile file, std::uint64_t* offset);
 // can tell.
 int WrittenBytesStand(NativeFile file, std::uint64_t offset, std::uint64_t size, bool* whole);
 
+// A second description of the same open file, for reading it back
+// (POSIX: /proc/self/fd/N; Windows: ReOpenFile); `*reader` is kNoFile where
+// the platform cannot open one, and 0 is returned. Close it with
+// CloseNative.
+int ReopenForReading(NativeFile file, NativeFile* reader);
+
 int CloseNative(NativeFile file);
 
 // Removes the file at `path`; errors are the caller's to ignore.

@@ -253,6 +253,14 @@ int QueryFile(NativeFile file, FileInfo* info) {
   return 0;
 }
 
+int ReopenForReading(NativeFile file, NativeFile* reader) {
+  *reader = kNoFile;
+  Open* open = Find(file);
+  if (!open) return EBADF;
+  *reader = Add(open->name, open->file);
+  return 0;
+}
+
 int SyncFile(NativeFile file) {
   Open* open = Find(file);
   if (const Fault* f = Record(fault::Op::kSync, NameOf(file), 0)) return f->error;

@@ -236,6 +236,15 @@ int QueryFile(NativeFile file, FileInfo* info) {
   return 0;
 }
 
+int ReopenForReading(NativeFile file, NativeFile* reader) {
+  *reader = kNoFile;
+  int fd = -1;
+  // Without /proc (a container, another kernel) there is nothing to read by.
+  if (Open("/proc/self/fd/" + std::to_string(Fd(file)), O_RDONLY, &fd) != 0) return 0;
+  *reader = static_cast<NativeFile>(fd);
+  return 0;
+}
+
 int WriteOffset(NativeFile file, std::uint64_t* offset) {
   const int flags = ::fcntl(Fd(file), F_GETFL);
   if (flags == -1) return errno;

@@ -156,6 +156,12 @@ int QueryFile(NativeFile file, FileInfo* info) {
   return 0;
 }
 
+// The page's outputs are its own: no other program writes them.
+int ReopenForReading(NativeFile, NativeFile* reader) {
+  *reader = kNoFile;
+  return 0;
+}
+
 int CloseNative(NativeFile file) { return ErrorOf(tsca_store_close(Handle(file))); }
 
 int RemoveFile(const std::string& path) { return ErrorOf(tsca_store_remove(path.c_str())); }

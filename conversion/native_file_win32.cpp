@@ -207,6 +207,15 @@ int SyncFile(NativeFile file) {
 // NTFS makes a new file's entry durable with the file's own metadata.
 int SyncFolderOf(const std::string&) { return 0; }
 
+int ReopenForReading(NativeFile file, NativeFile* reader) {
+  *reader = kNoFile;
+  const HANDLE again = ReOpenFile(Handle(file), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (again == INVALID_HANDLE_VALUE) return 0;  // a file ReOpenFile cannot open again
+  *reader = reinterpret_cast<NativeFile>(again);
+  return 0;
+}
+
 int QueryFile(NativeFile file, FileInfo* info) {
   *info = FileInfo{};
   switch (GetFileType(Handle(file))) {

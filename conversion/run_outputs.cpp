@@ -116,7 +116,11 @@ OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buf
   }
   const bool created = file->created();
   std::uint64_t start = 0;
-  if (standard_output && file->info().kind == FileKind::kRegular) start = file->NextOffset();
+  if (standard_output && file->info().kind == FileKind::kRegular) {
+    start = file->NextOffset();
+    // Another writer of the same file could leave its size as ours.
+    file->KeepChecksum();
+  }
   outputs_.push_back(
       {role, std::move(file), standard_output, created, OutputState::kOpened, start});
   return *outputs_.back().file;
@@ -206,6 +210,10 @@ void RunOutputs::CloseDurably(Output& output) {
     if (output.standard_output && !file.WrittenBytesStand(output.start))
       throw IoFailure(file.name() +
                       ": was emptied or cut by another program while the run wrote it");
+    if (output.standard_output && !file.WrittenBytesRead(output.start))
+      throw IoFailure(file.name() +
+                      ": was written by another program while the run wrote it: what it holds"
+                      " is not the run's");
   }
   file.Close();
   if (regular && output.created)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "conversion/crc32.h"
 #include "conversion/io_failure.h"
 
 namespace tsca {
@@ -185,11 +186,16 @@ void OutputFile::WriteThrough(std::string_view text) {
   }
 }
 
+void OutputFile::Count(const char* bytes, std::size_t size) {
+  bytes_written_ += size;
+  if (checksummed_) checksum_ = FastCrc32(checksum_, std::string_view(bytes, size));
+}
+
 void OutputFile::Flush() {
   if (used_ == 0) return;
   std::size_t written = 0;
   const int error = WriteAll(file_, buffer_.get(), used_, &written);
-  bytes_written_ += written;
+  Count(buffer_.get(), written);
   // Keep only what did not reach the file, so that a later attempt neither
   // repeats nor loses bytes.
   std::memmove(buffer_.get(), buffer_.get() + written, used_ - written);
@@ -201,7 +207,7 @@ void OutputFile::WriteAtOnce(std::string_view text) {
   Flush();
   std::size_t written = 0;
   const int error = WriteAll(file_, text.data(), text.size(), &written);
-  bytes_written_ += written;
+  Count(text.data(), written);
   Check(error, name_);
 }
 
@@ -222,6 +228,33 @@ bool OutputFile::WrittenBytesStand(std::uint64_t start) {
   bool whole = true;
   Check(tsca::WrittenBytesStand(file_, start, bytes_written_, &whole), name_);
   return whole;
+}
+
+bool OutputFile::WrittenBytesRead(std::uint64_t start) {
+  NativeFile reader = kNoFile;
+  Check(ReopenForReading(file_, &reader), name_);
+  if (reader == kNoFile) return true;
+  // Closed whatever happens below.
+  struct Closer {
+    NativeFile file;
+    ~Closer() { CloseNative(file); }
+  } closer{reader};
+  constexpr std::size_t kChunk = 1 << 20;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  std::uint32_t crc = 0;
+  for (std::uint64_t done = 0; done < bytes_written_;) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes_written_ - done));
+    std::size_t got = 0;
+    Check(ReadAt(reader, start + done, chunk.get(), want, &got), name_);
+    if (got < want) return false;
+    crc = FastCrc32(crc, std::string_view(chunk.get(), got));
+    done += got;
+  }
+  // Nothing after the run's bytes either: a library is what the run wrote.
+  std::uint64_t size = 0;
+  Check(FileSize(reader, &size), name_);
+  return crc == checksum_ && size == start + bytes_written_;
 }
 
 bool OutputFile::HeldByReadersOnly() { return ProbeSharedLock(file_) == 0; }

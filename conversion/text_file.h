@@ -182,6 +182,17 @@ class OutputFile {
   // IoFailure.
   bool WrittenBytesStand(std::uint64_t start);
 
+  // From now on keeps a CRC-32 of every byte that reaches the file, for
+  // WrittenBytesRead. Call before the first write.
+  void KeepChecksum() { checksummed_ = true; }
+
+  // Whether the file, read back from `start` on through a second
+  // description of it, holds the very bytes written through this object
+  // (KeepChecksum), and nothing after them: another writer's bytes in
+  // their place are found even where they left the size as it was. True
+  // where the platform cannot read the file back. Throws IoFailure.
+  bool WrittenBytesRead(std::uint64_t start);
+
   bool is_open() const { return file_ != kNoFile; }
   // Whether this object opened the file itself, and whether that open
   // created it.
@@ -204,6 +215,9 @@ class OutputFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t bytes_written_ = 0;
+  bool checksummed_ = false;
+  std::uint32_t checksum_ = 0;
+  void Count(const char* bytes, std::size_t size);
 };
 
 }  // namespace tsca

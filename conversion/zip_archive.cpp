@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "conversion/ascii_text.h"
+#include "conversion/crc32.h"
 #include "conversion/io_failure.h"
 #include "conversion/read_ahead.h"
 
@@ -88,19 +89,6 @@ void ReadZip64Extra(std::string_view extra, ZipMember& member, const InputFile& 
     Refuse(file, "is damaged: a member's ZIP64 sizes are missing");
 }
 
-std::array<std::array<std::uint32_t, 256>, 4> MakeCrcTables() {
-  std::array<std::array<std::uint32_t, 256>, 4> tables{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t crc = i;
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    tables[0][i] = crc;
-  }
-  for (std::uint32_t i = 0; i < 256; ++i)
-    for (std::size_t t = 1; t < 4; ++t)
-      tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
-  return tables;
-}
-
 // A stored member: its bytes as they lie in the archive.
 class StoredSource : public ByteSource {
  public:
@@ -133,7 +121,7 @@ class CheckedSource : public ByteSource {
     const std::size_t got = source_->Read(buffer, size);
     if (got > member_.size - read_) Fail("holds more than the archive's directory says");
     read_ += got;
-    crc_ = MemberCrc32(crc_, std::string_view(buffer, got));
+    crc_ = FastCrc32(crc_, std::string_view(buffer, got));
     if (got == 0) {
       done_ = true;
       if (read_ != member_.size) Fail("holds less than the archive's directory says");
@@ -157,21 +145,6 @@ class CheckedSource : public ByteSource {
 
 void FailMember(const std::string& archive, const ZipMember& member, std::string_view why) {
   throw IoFailure(archive + ": " + Shown(member.name) + " " + std::string(why));
-}
-
-std::uint32_t ZipCrc32(std::uint32_t crc, std::string_view bytes) {
-  static const auto tables = MakeCrcTables();
-  crc = ~crc;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size();
-  for (; n >= 4; n -= 4, p += 4) {
-    crc ^= static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    crc = tables[3][crc & 0xFF] ^ tables[2][(crc >> 8) & 0xFF] ^ tables[1][(crc >> 16) & 0xFF] ^
-          tables[0][crc >> 24];
-  }
-  for (; n > 0; --n, ++p) crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return ~crc;
 }
 
 bool StartsAZipArchive(std::string_view start) {

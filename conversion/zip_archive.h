@@ -84,13 +84,6 @@ std::string_view MemberBaseName(std::string_view member);
 [[noreturn]] void FailMember(const std::string& archive, const ZipMember& member,
                              std::string_view why);
 
-// The CRC-32 of ZIP archives, continued over `bytes` from `crc`.
-std::uint32_t ZipCrc32(std::uint32_t crc, std::string_view bytes);
-
-// The same CRC-32 as the inflating backend computes it fastest: ISA-L's or
-// zlib's where they inflate, ZipCrc32 in the page.
-std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes);
-
 }  // namespace tsca
 
 #endif  // TSCA_CONVERSION_ZIP_ARCHIVE_H_

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/crc32.h"
 #include "conversion/io_failure.h"
 #include "conversion/test_support.h"
 
@@ -50,7 +51,7 @@ std::string Archive(const std::vector<Member>& members) {
   std::string archive, directory;
   for (const Member& m : members) {
     const std::string stored = m.deflated ? RawDeflate(m.data) : m.data;
-    const std::uint32_t crc = ZipCrc32(0, m.data);
+    const std::uint32_t crc = Crc32(0, m.data);
     const std::string common = Le(20, 2) + Le(0, 2) + Le(m.deflated ? 8 : 0, 2) + Le(0, 4) +
                                Le(crc, 4) + Le(stored.size(), 4) + Le(m.data.size(), 4) +
                                Le(m.name.size(), 2) + Le(0, 2);
@@ -73,15 +74,14 @@ std::string Converted(const std::string& listing) {
 }
 
 TEST(ZipArchiveTest, CrcIsTheArchivesOwn) {
-  EXPECT_EQ(ZipCrc32(0, ""), 0u);
-  EXPECT_EQ(ZipCrc32(0, "123456789"), 0xCBF43926u);
-  EXPECT_EQ(ZipCrc32(ZipCrc32(0, "12345"), "6789"), 0xCBF43926u);
+  EXPECT_EQ(Crc32(0, ""), 0u);
+  EXPECT_EQ(Crc32(0, "123456789"), 0xCBF43926u);
+  EXPECT_EQ(Crc32(Crc32(0, "12345"), "6789"), 0xCBF43926u);
   // The backend's, in pieces of every length against ours.
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) >> 3);
   for (std::size_t cut : {0, 1, 3, 15, 16, 17, 255, 4096, 4999, 5000})
-    EXPECT_EQ(MemberCrc32(MemberCrc32(0, bytes.substr(0, cut)), bytes.substr(cut)),
-              ZipCrc32(0, bytes))
+    EXPECT_EQ(FastCrc32(FastCrc32(0, bytes.substr(0, cut)), bytes.substr(cut)), Crc32(0, bytes))
         << cut;
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "conversion/crc32.h"
 #include "conversion/zip_archive.h"
 
 namespace tsca {
@@ -73,7 +74,7 @@ class InflatedSource : public ByteSource {
 
 }  // namespace
 
-std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
+std::uint32_t FastCrc32(std::uint32_t crc, std::string_view bytes) {
   return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/crc32.h"
 #include "conversion/io_failure.h"
 #include "conversion/native_file.h"
 #include "conversion/zip_archive.h"
@@ -34,9 +35,7 @@ class PreinflatedSource : public ByteSource {
 
 }  // namespace
 
-std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
-  return ZipCrc32(crc, bytes);
-}
+std::uint32_t FastCrc32(std::uint32_t crc, std::string_view bytes) { return Crc32(crc, bytes); }
 
 std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile&, const ZipMember& member,
                                                const std::string& name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/crc32.h"
 #include "conversion/zip_archive.h"
 
 namespace tsca {
@@ -73,7 +74,7 @@ class InflatedSource : public ByteSource {
 
 }  // namespace
 
-std::uint32_t MemberCrc32(std::uint32_t crc, std::string_view bytes) {
+std::uint32_t FastCrc32(std::uint32_t crc, std::string_view bytes) {
   // zlib takes its lengths in 32 bits.
   while (bytes.size() > (1u << 30)) {
     crc = static_cast<std::uint32_t>(

@@ -219,6 +219,34 @@ class StreamsTest(support.ScratchTest):
                                  " was emptied or cut by another program while the run wrote it\n")
                 self.assertEqual(self.path("s1.txt").read_bytes(), b"")
 
+    def test_standard_output_written_over_meanwhile_is_not_vouched_for(self):
+        # Another program writes over the run's first bytes and leaves the
+        # size as it was: only reading the file back tells.
+        entry = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
+        for library in ("-", "out.hpj"):
+            with self.subTest(library=library):
+                self.new_folder()
+                with open(self.path("out.hpj"), "wb") as out:
+                    run = subprocess.Popen([BINARY, "-", "-o", library, "-s", "s1.txt"],
+                                           cwd=self.folder, stdin=subprocess.PIPE, stdout=out,
+                                           stderr=subprocess.PIPE)
+                    run.stdin.write(entry * 2000)
+                    run.stdin.flush()
+                    deadline = time.monotonic() + 30
+                    while self.path("out.hpj").stat().st_size < 102400:
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.01)
+                    with open(self.path("out.hpj"), "r+b") as other:
+                        other.write(b"##TITLE=Library Entry 2")
+                    run.stdin.write(entry * 2000)
+                    run.stdin.close()
+                    stderr = run.stderr.read().decode()
+                    self.assertEqual(run.wait(timeout=60), 1)
+                name = "standard output" if library == "-" else library
+                self.assertEqual(stderr, f"tsca-convert: {name}: was written by another program"
+                                 " while the run wrote it: what it holds is not the run's\n")
+                self.assertEqual(self.path("s1.txt").read_bytes(), b"")
+
     def test_library_on_standard_output_is_locked_too(self):
         # The first run writes the library through the shell's redirection;
         # it holds the file while it waits for the rest of its listing. A
