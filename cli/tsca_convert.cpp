@@ -307,7 +307,11 @@ std::string ListingName(const tsca::RunOptions& options) {
 // standard output. Returns the exit status.
 int Convert(const Invocation& invocation) {
   tsca::RunResult result;
-  if (tsca::RunConversion(invocation.options, &result) == tsca::RunOutcome::InputMissing)
+  tsca::RunOptions options = invocation.options;
+  // What the run waits for goes to standard error, -q or not: a run that
+  // says nothing while it waits looks hung.
+  options.notice = [](const std::string& text) { PrintError("tsca-convert: " + text + "\n"); };
+  if (tsca::RunConversion(options, &result) == tsca::RunOutcome::InputMissing)
     return Failure(invocation.options.listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
   // A warning, not a failure: the outputs stand as written, and a script
   // that converts whatever it is given keeps its status.

@@ -29,11 +29,12 @@ bool StartsAListing(InputFile& listing) { return HoldsAListingLabel(listing.Avai
 
 // The listing or table to convert; for a ZIP archive, the inventory's
 // table inside it, whose name is `member`.
-std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* member) {
+std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* member,
+                                       const std::function<void()>& waiting) {
   std::unique_ptr<InputFile> file =
       IsStandardStream(path)
           ? std::make_unique<InputFile>(StandardInputFile(), "standard input", kInventoryBufferSize)
-          : std::make_unique<InputFile>(path, kInventoryBufferSize);
+          : std::make_unique<InputFile>(path, kInventoryBufferSize, waiting);
   if (!StartsAZipArchive(file->Available())) return file;
   // The directory is at the archive's end: a pipe would have to be held
   // whole to reach it, and standard input may not stand at the start.
@@ -278,7 +279,15 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
 
   const RegionalSettings& regional = StartupRegionalSettings();
   std::string member;
-  std::unique_ptr<InputFile> listing = OpenListing(options.listing, &member);
+  // A named pipe no program writes yet is said so, and waited for.
+  auto waiting_for = [&options](const std::string& path) -> std::function<void()> {
+    if (!options.notice) return {};
+    return [&options, path] {
+      options.notice(path + ": No program writes this named pipe yet: waiting");
+    };
+  };
+  std::unique_ptr<InputFile> listing =
+      OpenListing(options.listing, &member, waiting_for(options.listing));
   // A table a spreadsheet saved as "Unicode Text" reads as any other.
   ReadUtf16AsUtf8(*listing);
   // A table of the agency's is known by its header, whatever its name, and
@@ -295,7 +304,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
     table.emplace(*listing, listing->name());
     // The user's formulas, read before any output is touched.
     if (!options.formulas.empty()) {
-      formulas.emplace(options.formulas);
+      formulas.emplace(options.formulas, waiting_for(options.formulas));
       table->JoinFormulas(&*formulas);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,10 @@ struct RunOptions {
   // holding one: for a file that a file
   // manager's verb hands over, which may be any CSV or ZIP.
   bool refuse_unknown = false;
+  // Told what the run waits for, where it waits before any output is
+  // touched ("NAME: No program writes this named pipe yet: waiting"); on
+  // the thread that runs the conversion. Empty: nothing is told.
+  std::function<void(const std::string&)> notice;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.

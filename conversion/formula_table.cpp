@@ -81,8 +81,9 @@ std::vector<std::string_view> FormulaTable::FormulaColumns() {
   return {"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula", "Formula", "MF"};
 }
 
-FormulaTable::FormulaTable(const std::string& path) : path_(path) {
-  InputFile file(path, kBufferSize);
+FormulaTable::FormulaTable(const std::string& path, const std::function<void()>& waiting)
+    : path_(path) {
+  InputFile file(path, kBufferSize, waiting);
   identity_ = file.Identity();
   ReadUtf16AsUtf8(file);
   const std::string_view start = file.Available();

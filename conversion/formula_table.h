@@ -7,6 +7,7 @@
 #define TSCA_CONVERSION_FORMULA_TABLE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,9 @@ class FormulaTable {
   // whose formulas are the same, blanks aside, are one. Each entry takes 16
   // bytes and its formula's. Throws IoFailure, also for a table without
   // both columns, naming them, or whose header reads so by two separators.
-  explicit FormulaTable(const std::string& path);
+  // A named pipe no program writes yet is waited for, `waiting` called
+  // after a second of it.
+  explicit FormulaTable(const std::string& path, const std::function<void()>& waiting = {});
 
   // The formula listed for `registry_number`, in ASCII, or nothing; what
   // writing it in ASCII changed goes to `*changes`, and what a rule wrote

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tsca {
@@ -74,8 +75,11 @@ NativeFile StandardOutputFile();
 // where no file can take a standard handle's place.
 void ReserveStandardStreams();
 
-// Opens `path` (UTF-8) for reading only.
-int OpenForReading(const std::string& path, NativeFile* file);
+// Opens `path` (UTF-8) for reading only. A named pipe that no program
+// writes yet is waited for, as long as it takes, `waiting` called once
+// after a second of it (where the platform has such pipes: POSIX).
+int OpenForReading(const std::string& path, NativeFile* file,
+                   const std::function<void()>& waiting = {});
 
 // Opens `path` for writing, creating it when it is missing, without
 // emptying an existing file; `*created` says whether this call created it.

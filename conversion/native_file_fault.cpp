@@ -129,7 +129,7 @@ NativeFile StandardInputFile() { return kNoFile; }
 NativeFile StandardOutputFile() { return kNoFile; }
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
   if (const Fault* f = Record(fault::Op::kOpenForReading, path, 0)) return f->error;
   auto found = state().files.find(path);
   if (found == state().files.end()) return ENOENT;

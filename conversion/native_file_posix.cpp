@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -86,9 +87,36 @@ void ReserveStandardStreams() {
   }
 }
 
-int OpenForReading(const std::string& path, NativeFile* file) {
+// A named pipe is opened without waiting, then waited on until a program
+// writes it (or opens it and closes it again): so a second's wait can be
+// told, where open() would wait without a word.
+int OpenForReading(const std::string& path, NativeFile* file,
+                   const std::function<void()>& waiting) {
   int fd = -1;
-  if (int error = Open(path, O_RDONLY, &fd)) return error;
+  struct stat status;
+  const bool pipe = waiting && ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+  if (int error = Open(path, pipe ? O_RDONLY | O_NONBLOCK : O_RDONLY, &fd)) return error;
+  if (pipe) {
+    pollfd wait{fd, POLLIN, 0};
+    for (int timeout = 1000;;) {
+      const int ready = ::poll(&wait, 1, timeout);
+      if (ready > 0) break;
+      if (ready == 0) {
+        waiting();
+        timeout = -1;
+      } else if (errno != EINTR) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+      }
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
+  }
   if (int error = RefuseStandIn(fd)) return error;
   *file = fd;
   return 0;

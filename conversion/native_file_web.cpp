@@ -58,7 +58,7 @@ NativeFile StandardInputFile() { return kNoFile; }
 NativeFile StandardOutputFile() { return kNoFile; }
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
   int created = 0;
   const int result = tsca_store_open(path.c_str(), 0, &created);
   if (result < 0) return ErrorOf(result);

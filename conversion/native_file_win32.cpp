@@ -61,7 +61,7 @@ NativeFile StandardOutputFile() { return Standard(STD_OUTPUT_HANDLE); }
 
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
   return Open(path, GENERIC_READ, OPEN_EXISTING, file);
 }
 

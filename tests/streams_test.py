@@ -247,6 +247,31 @@ class StreamsTest(support.ScratchTest):
                                  " while the run wrote it: what it holds is not the run's\n")
                 self.assertEqual(self.path("s1.txt").read_bytes(), b"")
 
+    def test_a_named_pipe_no_program_writes_yet_is_waited_for_and_said(self):
+        entry = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
+        self.path("t.csv").write_bytes(b"CASRN,ChemName\n50-00-0,F\n")
+        for arguments, pipe, data in (
+                (["listing.fifo", "-o", "lib", "-s", "sum"], "listing.fifo", entry),
+                (["--formulas", "f.fifo", "-o", "lib", "-s", "sum", "t.csv"], "f.fifo",
+                 b"CAS,MF\n50-00-0,CH2O\n")):
+            with self.subTest(pipe=pipe):
+                os.mkfifo(self.path(pipe))
+                run = subprocess.Popen([BINARY, "-q", *arguments], cwd=self.folder,
+                                       stderr=subprocess.PIPE)
+                # The notice comes while nothing is touched yet.
+                self.assertEqual(run.stderr.readline().decode(),
+                                 f"tsca-convert: {pipe}: No program writes this named pipe yet:"
+                                 " waiting\n")
+                self.assertFalse(self.path("lib").exists())
+                self.assertFalse(self.path("sum").exists())
+                with open(self.path(pipe), "wb") as writer:
+                    writer.write(data)
+                self.assertEqual(run.wait(timeout=60), 0)
+                run.stderr.close()
+                self.assertIn(b"##MOLFORM=CH2O", self.path("lib").read_bytes())
+                for name in ("lib", "sum", pipe):
+                    self.path(name).unlink()
+
     def test_library_on_standard_output_is_locked_too(self):
         # The first run writes the library through the shell's redirection;
         # it holds the file while it waits for the rest of its listing. A
