@@ -156,6 +156,9 @@ int RemoveFile(const std::string& path);
 // test reports the path as present, so that opening it names the real error.
 bool FileExists(const std::string& path);
 
+// True when a folder exists at `path` (following links).
+bool FolderExists(const std::string& path);
+
 }  // namespace tsca
 
 #endif  // TSCA_CONVERSION_NATIVE_FILE_H_

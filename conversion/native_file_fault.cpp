@@ -289,4 +289,6 @@ int RemoveFile(const std::string& path) {
 
 bool FileExists(const std::string& path) { return state().files.count(path) != 0; }
 
+bool FolderExists(const std::string&) { return false; }
+
 }  // namespace tsca

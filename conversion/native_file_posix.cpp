@@ -323,4 +323,9 @@ bool FileExists(const std::string& path) {
   return errno != ENOENT;
 }
 
+bool FolderExists(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace tsca

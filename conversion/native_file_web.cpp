@@ -168,4 +168,7 @@ int RemoveFile(const std::string& path) { return ErrorOf(tsca_store_remove(path.
 
 bool FileExists(const std::string& path) { return tsca_store_exists(path.c_str()) != 0; }
 
+// The page is handed files, never folders.
+bool FolderExists(const std::string&) { return false; }
+
 }  // namespace tsca

@@ -20,8 +20,9 @@ constexpr char kUsage[] = "Usage: tsca [FILE]\n";
 std::string HelpText() {
   return std::string(kUsage) +
          "Converts the TSCA inventory listing tscainv.dat of the working folder, or FILE\n"
-         "(a listing, the agency's table TSCAINV_MMYYYY.csv, or the ZIP that holds it),\n"
-         "into the JCAMP-DX library tsca.hpj and the run summary tsca.txt beside it.\n"
+         "(a listing, the agency's table TSCAINV_MMYYYY.csv, or the ZIP that holds it,\n"
+         "or a folder's tscainv.dat), into the JCAMP-DX library tsca.hpj and the run\n"
+         "summary tsca.txt beside it.\n"
          "\n"
          "      --help     show this help and exit\n"
          "      --version  show the version and exit\n"
@@ -65,13 +66,21 @@ Start ReadArguments(const std::vector<std::string>& arguments) {
 tsca::RunOutcome RunStartupConversion() {
   const std::string& named = NamedListing();
   if (named.empty()) return tsca::RunConversion();
+  // A folder, as a file manager hands one over: its listing, as if the
+  // program were started there.
+  const bool folder = tsca::FolderExists(named);
+  const std::string listing =
+      folder ? tsca_cli::BesideFile(named + "/x", tsca::InventoryFileName) : named;
+  if (folder && !tsca::FileExists(listing))
+    throw tsca::IoFailure(named + ": is a folder without the listing " +
+                          std::string(tsca::InventoryFileName));
   tsca::RunOptions options;
-  options.listing = named;
-  options.library = tsca_cli::BesideFile(named, tsca::LibraryFileName);
-  options.summary_path = tsca_cli::BesideFile(named, tsca::SummaryFileName);
+  options.listing = listing;
+  options.library = tsca_cli::BesideFile(listing, tsca::LibraryFileName);
+  options.summary_path = tsca_cli::BesideFile(listing, tsca::SummaryFileName);
   options.refuse_unknown = true;
   if (tsca::RunConversion(options) == tsca::RunOutcome::InputMissing)
-    throw tsca::IoFailure(named + ": " + tsca::IoMessage(tsca::kFileNotFound));
+    throw tsca::IoFailure(listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
   return tsca::RunOutcome::Finished;
 }
 

@@ -219,6 +219,16 @@ class WithoutDisplay(support.ScratchTest):
                                  (1, f"tsca: {message}.\n"))
                 self.assertEqual(sorted(p.name for p in self.path("sub").iterdir()),
                                  ["PMNACC_122026.csv", "picture.png"])
+        # A folder, as a file manager hands one over: its listing, converted
+        # beside it; a folder without one is said so, nothing touched.
+        result = self.run_windowless(arguments=["sub"])
+        self.assertEqual((result.returncode, result.stderr.decode()),
+                         (1, "tsca: sub: is a folder without the listing tscainv.dat.\n"))
+        self.assertFalse(self.path("sub/tsca.hpj").exists())
+        shutil.copy(support.SAMPLE, self.path("sub/tscainv.dat"))
+        result = self.run_windowless(arguments=["sub"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(self.path("sub/tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
 
     def test_display_gone_at_the_real_start(self):
         # The check's connection reaches Xvfb; the program's own is refused,
