@@ -123,6 +123,13 @@
   }
 
   function fail(text, outcome = "failed") {
+    // Firefox gives back the same File when the same file is chosen again,
+    // and fires "cancel" as for a dismissed chooser: an empty control makes
+    // the next choice a change, whatever the file.
+    if (PageLogic.asksToChooseAgain(text)) {
+      input.value = "";
+      state.forget();
+    }
     finish();
     status.textContent = "";
     failure.textContent = text;
@@ -310,6 +317,8 @@
     const item = event.dataTransfer.items[0];
     const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     if (entry && entry.isDirectory) {
+      // The file control names nothing: no file of it is to be converted.
+      input.value = "";
       state.forget();
       clearResult();
       fail(PageLogic.folderText);

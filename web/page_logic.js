@@ -27,19 +27,32 @@ const PageLogic = (() => {
       (a.formulas || null) === (b.formulas || null);
   }
 
-  function describe({ format, endRecords, report, formulas }) {
+  // The options `now`, and of the formulas what changed since `then`: a
+  // table of formulas taken away is named too, so that files made with it
+  // are never offered as if made without.
+  function describe({ format, endRecords, report, formulas }, then = {}) {
     const parts = [format];
     if (format === "hpj") parts.push(endRecords ? "##END= lines" : "no ##END= lines");
     parts.push(report ? "the report" : "no report");
-    if (formulas) parts.push("the formulas of " + formulas.name);
+    const before = then.formulas || null;
+    const made = before && before !== formulas
+      ? " (these files were made with those of " + before.name + ")" : "";
+    if (formulas) parts.push("the formulas of " + formulas.name + made);
+    else if (before) parts.push("no formulas" + made);
     return parts.join(", ");
   }
 
   // The note on files that the form no longer matches; empty when it does.
   function staleNote(now, offeredWith) {
     if (!offeredWith || sameOptions(now, offeredWith)) return "";
-    return "The options have changed to " + describe(now) +
+    return "The options have changed to " + describe(now, offeredWith) +
       " since these files were made: press Convert to make them with the new options.";
+  }
+
+  // Whether a failure's words ask for the file to be chosen again: the
+  // chooser must then take even the same file as a new choice.
+  function asksToChooseAgain(text) {
+    return text.endsWith(" If the file changed after it was chosen, choose it again.");
   }
 
   // What a file was when it was chosen, to tell later whether it changed.
@@ -171,6 +184,7 @@ const PageLogic = (() => {
   return {
     size, count, optionsOf, sameOptions, describe, staleNote, snapshot, changedSinceChosen,
     changedText, readFailureReason, failureText, crashText, cancelledText, folderText,
+    asksToChooseAgain,
     finishedText, madeWithText, reportCells, PageState,
   };
 })();

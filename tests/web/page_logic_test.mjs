@@ -89,8 +89,36 @@ describe("the form", () => {
       assert.equal(state.staleNote(now), `The options have changed to ${described} since these ` +
                    "files were made: press Convert to make them with the new options.");
     }
+    // Files made with a table of formulas: taking it away, or choosing
+    // another, is named, never offered as if the files were made without.
+    const comptox = { name: "comptox.csv" }, pubchem = { name: "pubchem.tsv" };
+    state.offered({ ...made, formulas: comptox });
+    for (const [now, described] of [
+      [{ ...made }, "hpj, no ##END= lines, no report, no formulas (these files were made with" +
+                    " those of comptox.csv)"],
+      [{ ...made, formulas: pubchem }, "hpj, no ##END= lines, no report, the formulas of" +
+                                       " pubchem.tsv (these files were made with those of comptox.csv)"],
+      [{ ...made, formulas: comptox, report: true },
+       "hpj, no ##END= lines, the report, the formulas of comptox.csv"],
+    ]) {
+      assert.equal(state.staleNote(now), `The options have changed to ${described} since these ` +
+                   "files were made: press Convert to make them with the new options.");
+    }
     state.cleared();
     assert.equal(state.staleNote(cases[0][0]), "");
+  });
+
+  test("what files were made with", () => {
+    assert.equal(PageLogic.madeWithText("a.dat", { format: "hpj", endRecords: false,
+                                                   report: true, formulas: { name: "f.csv" } }),
+                 "Made from a.dat with hpj, no ##END= lines, the report, the formulas of f.csv.");
+  });
+
+  test("a failure that asks for the file again is told apart", () => {
+    assert.ok(PageLogic.asksToChooseAgain(PageLogic.changedText("a.dat", "File not found")));
+    assert.ok(!PageLogic.asksToChooseAgain(PageLogic.failureText({ message: "Out of memory" },
+                                                                 "a.dat")));
+    assert.ok(!PageLogic.asksToChooseAgain(PageLogic.folderText));
   });
 });
 

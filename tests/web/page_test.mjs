@@ -312,7 +312,11 @@ describe("a listing that changed after it was chosen", () => {
     assert.equal(await convert(page, chosen), "done");
     writeFileSync(chosen, line);
     assert.equal(await runAgain(page, () => page.click("#convert")), "failed");
-    // The chooser gives the same file again: the input fires "cancel".
+    // The control is emptied, Convert disabled until a file is chosen: the
+    // same file then comes as a change, in Firefox too.
+    assert.deepEqual(await page.$eval("#listing", (control) => [control.files.length,
+                                                               control.value]), [0, ""]);
+    assert.equal(await page.$eval("#convert", (button) => button.disabled), true);
     const input = await page.$("#listing");
     assert.equal(await runAgain(page, () => input.uploadFile(chosen)), "done");
     assert.match(await page.$eval("#summary", (pre) => pre.textContent), /Total examined: 1\r?\n/);
@@ -323,7 +327,11 @@ describe("a listing that changed after it was chosen", () => {
     const folder = join(work, "a folder");
     mkdirSync(folder, { recursive: true });
     const { page, session } = await openPage(browser, pagePath, downloads);
+    // After a file was chosen and converted.
+    assert.equal(await convert(page, sample), "done");
+    await page.evaluate(() => { delete document.body.dataset.state; });
     const zone = await page.$("#drop-zone");
+    await zone.evaluate((element) => element.scrollIntoView({ block: "center" }));
     const box = await zone.boundingBox();
     const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     const data = { items: [], files: [folder], dragOperationsMask: 1 };
@@ -333,6 +341,8 @@ describe("a listing that changed after it was chosen", () => {
     assert.equal(await failureText(page),
                  "A folder cannot be converted: choose the listing file inside it.");
     assert.equal(await page.$eval("#convert", (button) => button.disabled), true);
+    // The control names nothing, as no file of it is to be converted.
+    assert.equal(await page.$eval("#listing", (control) => control.files.length), 0);
     await page.close();
   });
 });
