@@ -191,61 +191,46 @@ class StreamsTest(support.ScratchTest):
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
                          support.summary_without_date((expected / "tsca.txt").read_bytes()))
 
-    def test_standard_output_emptied_meanwhile_is_not_vouched_for(self):
+    def test_standard_output_another_program_touched_is_not_vouched_for(self):
         # Another shell's "> out.hpj" empties the file while the run writes
-        # it; the run's later writes leave a hole where its first ones were.
+        # it, and the run's later writes leave a hole where its first ones
+        # were; or another program writes over the run's first bytes and
+        # leaves the size as it was, which only reading the file back tells.
         # With "-o -" and the file the shell opened alike.
         entry = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
-        for library in ("-", "out.hpj"):
-            with self.subTest(library=library):
-                self.new_folder()
-                with open(self.path("out.hpj"), "wb") as out:
-                    run = subprocess.Popen([BINARY, "-", "-o", library, "-s", "s1.txt"],
-                                           cwd=self.folder, stdin=subprocess.PIPE, stdout=out,
-                                           stderr=subprocess.PIPE)
-                    run.stdin.write(entry * 2000)
-                    run.stdin.flush()
-                    deadline = time.monotonic() + 30
-                    while self.path("out.hpj").stat().st_size < 102400:
-                        self.assertLess(time.monotonic(), deadline)
-                        time.sleep(0.01)
-                    with open(self.path("out.hpj"), "r+b") as other_shell:
-                        other_shell.truncate(0)
-                    run.stdin.write(entry * 2000)
-                    run.stdin.close()
-                    stderr = run.stderr.read().decode()
-                    self.assertEqual(run.wait(timeout=60), 1)
-                self.assertEqual(stderr, f"tsca-convert: {'standard output' if library == '-' else library}:"
-                                 " was emptied or cut by another program while the run wrote it\n")
-                self.assertEqual(self.path("s1.txt").read_bytes(), b"")
 
-    def test_standard_output_written_over_meanwhile_is_not_vouched_for(self):
-        # Another program writes over the run's first bytes and leaves the
-        # size as it was: only reading the file back tells.
-        entry = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
-        for library in ("-", "out.hpj"):
-            with self.subTest(library=library):
-                self.new_folder()
-                with open(self.path("out.hpj"), "wb") as out:
-                    run = subprocess.Popen([BINARY, "-", "-o", library, "-s", "s1.txt"],
-                                           cwd=self.folder, stdin=subprocess.PIPE, stdout=out,
-                                           stderr=subprocess.PIPE)
-                    run.stdin.write(entry * 2000)
-                    run.stdin.flush()
-                    deadline = time.monotonic() + 30
-                    while self.path("out.hpj").stat().st_size < 102400:
-                        self.assertLess(time.monotonic(), deadline)
-                        time.sleep(0.01)
-                    with open(self.path("out.hpj"), "r+b") as other:
-                        other.write(b"##TITLE=Library Entry 2")
-                    run.stdin.write(entry * 2000)
-                    run.stdin.close()
-                    stderr = run.stderr.read().decode()
-                    self.assertEqual(run.wait(timeout=60), 1)
-                name = "standard output" if library == "-" else library
-                self.assertEqual(stderr, f"tsca-convert: {name}: was written by another program"
-                                 " while the run wrote it: what it holds is not the run's\n")
-                self.assertEqual(self.path("s1.txt").read_bytes(), b"")
+        def empty(other):
+            other.truncate(0)
+
+        def write_over(other):
+            other.write(b"##TITLE=Library Entry 2")
+
+        for touch, words in ((empty, "was emptied or cut by another program while the run"
+                                     " wrote it"),
+                             (write_over, "was written by another program while the run wrote"
+                                          " it: what it holds is not the run's")):
+            for library in ("-", "out.hpj"):
+                with self.subTest(touch=touch.__name__, library=library):
+                    self.new_folder()
+                    with open(self.path("out.hpj"), "wb") as out:
+                        run = subprocess.Popen([BINARY, "-", "-o", library, "-s", "s1.txt"],
+                                               cwd=self.folder, stdin=subprocess.PIPE,
+                                               stdout=out, stderr=subprocess.PIPE)
+                        run.stdin.write(entry * 2000)
+                        run.stdin.flush()
+                        deadline = time.monotonic() + 30
+                        while self.path("out.hpj").stat().st_size < 102400:
+                            self.assertLess(time.monotonic(), deadline)
+                            time.sleep(0.01)
+                        with open(self.path("out.hpj"), "r+b") as other:
+                            touch(other)
+                        run.stdin.write(entry * 2000)
+                        run.stdin.close()
+                        stderr = run.stderr.read().decode()
+                        self.assertEqual(run.wait(timeout=60), 1)
+                    name = "standard output" if library == "-" else library
+                    self.assertEqual(stderr, f"tsca-convert: {name}: {words}\n")
+                    self.assertEqual(self.path("s1.txt").read_bytes(), b"")
 
     def test_a_named_pipe_no_program_writes_yet_is_waited_for_and_said(self):
         entry = b"RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV: N\r\n"
