@@ -45,6 +45,11 @@ std::string BesideFile(std::string_view file, std::string_view name);
 // Nothing to do on POSIX.
 void UseParentConsole();
 
+// Whether `stream` leads anywhere: false for a program that Explorer or a
+// shortcut started without a console, whose standard handles are none.
+// Always true on POSIX, where a stream closed at the start is reserved.
+bool StreamLeadsAnywhere(Stream stream);
+
 // Writes a line asking for a key and waits for one.
 void WaitForKey();
 

@@ -12,6 +12,8 @@ bool WriteToConsole(Stream, std::string_view) { return false; }
 
 bool StartedInOwnConsole() { return false; }
 
+bool StreamLeadsAnywhere(Stream) { return true; }
+
 void WaitForKey() {}
 
 void UseParentConsole() {}

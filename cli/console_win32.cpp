@@ -59,6 +59,12 @@ std::string BesideFile(std::string_view file, std::string_view name) {
   return std::string(file.substr(0, slash + 1)) + std::string(name);
 }
 
+bool StreamLeadsAnywhere(Stream stream) {
+  const HANDLE handle =
+      GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
 void WaitForKey() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   WriteToConsole(Stream::kOutput, "\r\nPress any key to close this window.\r\n");

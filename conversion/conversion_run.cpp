@@ -30,7 +30,7 @@ bool StartsAListing(InputFile& listing) { return HoldsAListingLabel(listing.Avai
 // The listing or table to convert; for a ZIP archive, the inventory's
 // table inside it, whose name is `member`.
 std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* member,
-                                       const std::function<void()>& waiting) {
+                                       const std::function<bool()>& waiting) {
   std::unique_ptr<InputFile> file =
       IsStandardStream(path)
           ? std::make_unique<InputFile>(StandardInputFile(), "standard input", kInventoryBufferSize)
@@ -280,10 +280,12 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   const RegionalSettings& regional = StartupRegionalSettings();
   std::string member;
   // A named pipe no program writes yet is said so, and waited for.
-  auto waiting_for = [&options](const std::string& path) -> std::function<void()> {
+  auto waiting_for = [&options](const std::string& path) -> std::function<bool()> {
     if (!options.notice) return {};
-    return [&options, path] {
-      options.notice(path + ": No program writes this named pipe yet: waiting");
+    return [&options, path, told = false]() mutable {
+      if (!told) options.notice(path + ": No program writes this named pipe yet: waiting");
+      told = true;
+      return !options.still_wanted || options.still_wanted();
     };
   };
   std::unique_ptr<InputFile> listing =

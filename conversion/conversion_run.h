@@ -96,6 +96,11 @@ struct RunOptions {
   // touched ("NAME: No program writes this named pipe yet: waiting"); on
   // the thread that runs the conversion. Empty: nothing is told.
   std::function<void(const std::string&)> notice;
+  // While the run waits as told above: asked every tenth of a second
+  // whether the run is still wanted; false gives it up with nothing
+  // touched (an IoFailure of kCancelled). Empty: it waits as long as it
+  // takes.
+  std::function<bool()> still_wanted;
 };
 
 // What a finished run counted, the summary text it wrote, and its date.

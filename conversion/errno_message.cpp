@@ -9,6 +9,7 @@ namespace tsca {
 const int kFileNotFound = ENOENT;
 const int kBadFile = EBADF;
 const int kFileLocked = EWOULDBLOCK;
+const int kCancelled = ECANCELED;
 
 std::string IoMessage(int code) {
   switch (code) {

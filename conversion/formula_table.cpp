@@ -81,7 +81,7 @@ std::vector<std::string_view> FormulaTable::FormulaColumns() {
   return {"MOLECULAR_FORMULA", "Molecular Formula", "MolecularFormula", "Formula", "MF"};
 }
 
-FormulaTable::FormulaTable(const std::string& path, const std::function<void()>& waiting)
+FormulaTable::FormulaTable(const std::string& path, const std::function<bool()>& waiting)
     : path_(path) {
   InputFile file(path, kBufferSize, waiting);
   identity_ = file.Identity();

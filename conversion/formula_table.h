@@ -41,7 +41,7 @@ class FormulaTable {
   // both columns, naming them, or whose header reads so by two separators.
   // A named pipe no program writes yet is waited for, `waiting` called
   // after a second of it.
-  explicit FormulaTable(const std::string& path, const std::function<void()>& waiting = {});
+  explicit FormulaTable(const std::string& path, const std::function<bool()>& waiting = {});
 
   // The formula listed for `registry_number`, in ASCII, or nothing; what
   // writing it in ASCII changed goes to `*changes`, and what a rule wrote

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tsca {
 
@@ -22,10 +23,12 @@ using NativeFile = std::intptr_t;
 inline constexpr NativeFile kNoFile = -1;
 
 // The system's codes for a file that is not there, for a handle that is not
-// open, and for a file that another process holds locked.
+// open, for a file that another process holds locked, and for a wait given
+// up.
 extern const int kFileNotFound;
 extern const int kBadFile;
 extern const int kFileLocked;
+extern const int kCancelled;
 
 // The user-facing text for an error code of this platform: "File not
 // found", "Invalid filename", "Too many open files", "File access denied",
@@ -76,10 +79,12 @@ NativeFile StandardOutputFile();
 void ReserveStandardStreams();
 
 // Opens `path` (UTF-8) for reading only. A named pipe that no program
-// writes yet is waited for, as long as it takes, `waiting` called once
-// after a second of it (where the platform has such pipes: POSIX).
+// writes yet is waited for (where the platform has such pipes: POSIX),
+// `waiting` called after a second of it and then every tenth of a second:
+// while it returns true the wait goes on, as long as it takes; false gives
+// it up, and the open fails with kCancelled.
 int OpenForReading(const std::string& path, NativeFile* file,
-                   const std::function<void()>& waiting = {});
+                   const std::function<bool()>& waiting = {});
 
 // Opens `path` for writing, creating it when it is missing, without
 // emptying an existing file; `*created` says whether this call created it.
@@ -158,6 +163,10 @@ bool FileExists(const std::string& path);
 
 // True when a folder exists at `path` (following links).
 bool FolderExists(const std::string& path);
+
+// The names of the files in the folder `path` that are not folders
+// themselves (following links), in no order; none where it cannot be read.
+std::vector<std::string> FilesInFolder(const std::string& path);
 
 }  // namespace tsca
 

@@ -129,7 +129,7 @@ NativeFile StandardInputFile() { return kNoFile; }
 NativeFile StandardOutputFile() { return kNoFile; }
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<bool()>&) {
   if (const Fault* f = Record(fault::Op::kOpenForReading, path, 0)) return f->error;
   auto found = state().files.find(path);
   if (found == state().files.end()) return ENOENT;
@@ -290,5 +290,7 @@ int RemoveFile(const std::string& path) {
 bool FileExists(const std::string& path) { return state().files.count(path) != 0; }
 
 bool FolderExists(const std::string&) { return false; }
+
+std::vector<std::string> FilesInFolder(const std::string&) { return {}; }
 
 }  // namespace tsca

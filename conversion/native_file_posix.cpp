@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -91,7 +92,7 @@ void ReserveStandardStreams() {
 // writes it (or opens it and closes it again): so a second's wait can be
 // told, where open() would wait without a word.
 int OpenForReading(const std::string& path, NativeFile* file,
-                   const std::function<void()>& waiting) {
+                   const std::function<bool()>& waiting) {
   int fd = -1;
   struct stat status;
   const bool pipe = waiting && ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
@@ -101,11 +102,14 @@ int OpenForReading(const std::string& path, NativeFile* file,
     for (int timeout = 1000;;) {
       const int ready = ::poll(&wait, 1, timeout);
       if (ready > 0) break;
+      int error = 0;
       if (ready == 0) {
-        waiting();
-        timeout = -1;
+        if (!waiting()) error = kCancelled;
+        timeout = 100;
       } else if (errno != EINTR) {
-        const int error = errno;
+        error = errno;
+      }
+      if (error) {
         ::close(fd);
         return error;
       }
@@ -326,6 +330,19 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<std::string> FilesInFolder(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(path.c_str());
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    struct stat status;
+    if (::fstatat(::dirfd(folder), entry->d_name, &status, 0) == 0 && !S_ISDIR(status.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(folder);
+  return names;
 }
 
 }  // namespace tsca

@@ -58,7 +58,7 @@ NativeFile StandardInputFile() { return kNoFile; }
 NativeFile StandardOutputFile() { return kNoFile; }
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<bool()>&) {
   int created = 0;
   const int result = tsca_store_open(path.c_str(), 0, &created);
   if (result < 0) return ErrorOf(result);
@@ -170,5 +170,7 @@ bool FileExists(const std::string& path) { return tsca_store_exists(path.c_str()
 
 // The page is handed files, never folders.
 bool FolderExists(const std::string&) { return false; }
+
+std::vector<std::string> FilesInFolder(const std::string&) { return {}; }
 
 }  // namespace tsca

@@ -40,6 +40,7 @@ NativeFile Standard(DWORD which) {
 const int kFileNotFound = ERROR_FILE_NOT_FOUND;
 const int kBadFile = ERROR_INVALID_HANDLE;
 const int kFileLocked = ERROR_LOCK_VIOLATION;
+const int kCancelled = ERROR_CANCELLED;
 
 std::string IoMessage(int code) {
   switch (code) {
@@ -61,7 +62,7 @@ NativeFile StandardOutputFile() { return Standard(STD_OUTPUT_HANDLE); }
 
 void ReserveStandardStreams() {}
 
-int OpenForReading(const std::string& path, NativeFile* file, const std::function<void()>&) {
+int OpenForReading(const std::string& path, NativeFile* file, const std::function<bool()>&) {
   return Open(path, GENERIC_READ, OPEN_EXISTING, file);
 }
 
@@ -262,6 +263,24 @@ bool FileExists(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   const DWORD error = GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+std::vector<std::string> FilesInFolder(const std::string& path) {
+  std::vector<std::string> names;
+  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  if (!wide) return names;
+  WIN32_FIND_DATAW entry;
+  const std::wstring pattern =
+      *wide + (wide->empty() || wide->back() == L'\\' || wide->back() == L'/' ? L"*" : L"\\*");
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (std::optional<std::string> name = Utf8FromWide(entry.cFileName))
+      names.push_back(std::move(*name));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
 }
 
 bool FolderExists(const std::string& path) {

@@ -77,7 +77,7 @@ InputFile::InputFile(NativeFile file, bool owns_file, std::string name, std::siz
 // The objects are complete before the system is asked, so that the
 // destructor closes what an open or a query after it leaves behind.
 InputFile::InputFile(std::string path, std::size_t buffer_size,
-                     const std::function<void()>& waiting)
+                     const std::function<bool()>& waiting)
     : InputFile(kNoFile, true, std::move(path), buffer_size) {
   Check(OpenForReading(name_, &file_, waiting), name_);
   info_ = QueryInfo(file_, name_);

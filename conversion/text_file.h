@@ -32,9 +32,9 @@ class ByteSource {
 class InputFile {
  public:
   // Opens the file at `path` for reading only; a named pipe no program
-  // writes yet is waited for, `waiting` called after a second of it
-  // (native_file.h). Throws IoFailure.
-  InputFile(std::string path, std::size_t buffer_size, const std::function<void()>& waiting = {});
+  // writes yet is waited for while `waiting` wants it (native_file.h).
+  // Throws IoFailure.
+  InputFile(std::string path, std::size_t buffer_size, const std::function<bool()>& waiting = {});
   // Reads from `file`, which stays open and owned by the caller (standard
   // input); `name` stands for it in failures. Throws IoFailure when `file`
   // is kNoFile.

@@ -12,14 +12,12 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "conversion/text_file.h"
 #include "conversion/wide_text.h"
-#include "conversion/zip_archive.h"
+#include "shell/inventory_folder.h"
 
 namespace {
 
@@ -129,37 +127,14 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
 }
 
-// Whether the file at `path` is one the agency publishes: its table by
-// name, or a ZIP whose directory holds the table, read as the converter
-// reads it.
-bool IsInventory(const std::wstring& path) {
-  const std::optional<std::string> utf8 = tsca::Utf8FromWide(Extended(path));
-  if (!utf8) return false;
-  // The table's name is the last part of its path, as of a member's.
-  if (HasExtension(path, L".csv")) return tsca::NamesAnInventoryTable(*utf8);
-  if (!HasExtension(path, L".zip")) return false;
-  try {
-    tsca::InputFile file(*utf8, 4096);
-    if (!tsca::StartsAZipArchive(file.Available())) return false;
-    tsca::ZipArchive(file).InventoryMember();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 // The inventories in `folder`: its tables and the ZIPs that hold one.
 std::vector<std::wstring> InventoriesIn(const std::wstring& folder) {
   std::vector<std::wstring> found;
-  WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Extended(Joined(folder, L"*")).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return found;
-  do {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::wstring path = Joined(folder, entry.cFileName);
-    if (IsInventory(path)) found.push_back(path);
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  const std::optional<std::string> utf8 = tsca::Utf8FromWide(Extended(folder));
+  if (!utf8) return found;
+  for (const std::string& name : tsca_shell::InventoriesIn(*utf8))
+    if (std::optional<std::wstring> wide = tsca::WideFromUtf8(name))
+      found.push_back(Joined(folder, wide->c_str()));
   return found;
 }
 

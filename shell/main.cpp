@@ -22,6 +22,16 @@ int main(int argc, char* argv[]) {
   if (start.action != tsca_shell::StartAction::kConvert) {
     tsca_cli::UseParentConsole();
     const bool printed = start.action == tsca_shell::StartAction::kPrint;
+    // Started from a shortcut with a mistyped argument, the program has no
+    // console to tell it on: the refusal is a box, as a failed run's is.
+    if (!printed && !tsca_cli::StreamLeadsAnywhere(tsca_cli::Stream::kError) &&
+        vcl::DisplayAvailable()) {
+      vcl::TApplication application(argv[0]);
+      std::string text = start.text;
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      application.ShowErrorBox(text);
+      return 2;
+    }
     const std::string text = tsca_cli::ConsoleLines(start.text);
     const tsca_cli::Stream stream = printed ? tsca_cli::Stream::kOutput : tsca_cli::Stream::kError;
     if (!tsca_cli::WriteToConsole(stream, text))

@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "conversion/io_failure.h"
 #include "conversion/native_file.h"
+#include "shell/inventory_folder.h"
 
 namespace tsca_shell {
 namespace {
@@ -63,18 +64,33 @@ Start ReadArguments(const std::vector<std::string>& arguments) {
   return {};
 }
 
-tsca::RunOutcome RunStartupConversion() {
+namespace {
+
+// The file a folder stands for: its listing, as if the program were
+// started there, or else the one inventory in it.
+std::string FolderInput(const std::string& folder) {
+  const std::string listing = tsca_cli::BesideFile(folder + "/x", tsca::InventoryFileName);
+  if (tsca::FileExists(listing)) return listing;
+  const std::vector<std::string> found = InventoriesIn(folder);
+  if (found.size() == 1) return tsca_cli::BesideFile(listing, found.front());
+  if (found.empty())
+    throw tsca::IoFailure(folder + ": is a folder without the listing " +
+                          std::string(tsca::InventoryFileName) +
+                          ", nor an inventory table (TSCAINV_*.csv) or a ZIP that holds one");
+  throw tsca::IoFailure(folder + ": is a folder without the listing " +
+                        std::string(tsca::InventoryFileName) + " but with several inventories (" +
+                        tsca::BoundedList(found) + "): name one of them");
+}
+
+}  // namespace
+
+tsca::RunOutcome RunStartupConversion(const Waiting& waiting) {
   const std::string& named = NamedListing();
-  if (named.empty()) return tsca::RunConversion();
-  // A folder, as a file manager hands one over: its listing, as if the
-  // program were started there.
-  const bool folder = tsca::FolderExists(named);
-  const std::string listing =
-      folder ? tsca_cli::BesideFile(named + "/x", tsca::InventoryFileName) : named;
-  if (folder && !tsca::FileExists(listing))
-    throw tsca::IoFailure(named + ": is a folder without the listing " +
-                          std::string(tsca::InventoryFileName));
   tsca::RunOptions options;
+  options.notice = waiting.notice;
+  options.still_wanted = waiting.still_wanted;
+  if (named.empty()) return tsca::RunConversion(options);
+  const std::string listing = tsca::FolderExists(named) ? FolderInput(named) : named;
   options.listing = listing;
   options.library = tsca_cli::BesideFile(listing, tsca::LibraryFileName);
   options.summary_path = tsca_cli::BesideFile(listing, tsca::SummaryFileName);

@@ -6,6 +6,7 @@
 #ifndef TSCA_SHELL_STARTUP_H_
 #define TSCA_SHELL_STARTUP_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,21 @@ struct Start {
 // names for the run.
 Start ReadArguments(const std::vector<std::string>& arguments);
 
+// What the run tells while it waits before touching anything, and asks of
+// its caller meanwhile (RunOptions::notice and still_wanted).
+struct Waiting {
+  std::function<void(const std::string&)> notice;
+  std::function<bool()> still_wanted;
+};
+
 // The run the window and the windowless program make: RunConversion on
 // the listing of the working folder, or on the one named, whose outputs go
-// beside it. A file named that is missing, or that is neither a listing
-// nor an inventory table nor a ZIP holding one, fails the run (IoFailure)
-// rather than ending it without a word: the user asked for that file.
-tsca::RunOutcome RunStartupConversion();
+// beside it. A folder named stands for its listing, or where it has none
+// for the one inventory table or ZIP in it. A file named that is missing,
+// or that is neither a listing nor an inventory table nor a ZIP holding
+// one, fails the run (IoFailure) rather than ending it without a word: the
+// user asked for that file.
+tsca::RunOutcome RunStartupConversion(const Waiting& waiting = {});
 
 }  // namespace tsca_shell
 

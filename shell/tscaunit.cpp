@@ -1,6 +1,8 @@
 #include "shell/tscaunit.h"
 
-#include "conversion/conversion_run.h"
+#include <string>
+
+#include "shell/vcl/application.h"
 #include "shell/startup.h"
 
 TForm1* Form1 = nullptr;
@@ -10,10 +12,19 @@ TForm1::TForm1() : vcl::TForm("TFORM1"), Panel1(FindPanel("Panel1")) {
 }
 
 void TForm1::FormActivate(vcl::TObject* /*Sender*/) {
-  switch (tsca_shell::RunStartupConversion()) {
-    case tsca::RunOutcome::Finished:
-    case tsca::RunOutcome::InputMissing:
-      Close();
-      break;
+  // While the run waits for a named pipe, the window says so, is drawn and
+  // can be closed: closing it gives the run up, nothing touched.
+  tsca_shell::Waiting waiting;
+  waiting.notice = [this](const std::string& text) { Panel1->SetCaption(text); };
+  waiting.still_wanted = [this] {
+    vcl::Application->ProcessMessages();
+    return Visible();
+  };
+  try {
+    tsca_shell::RunStartupConversion(waiting);
+  } catch (...) {
+    if (Visible()) throw;
+    return;
   }
+  Close();
 }

@@ -16,7 +16,9 @@ class TForm1 : public vcl::TForm {
 
   // Runs the conversion in the working directory; closes the window after a
   // finished run or when there is no listing. A failure propagates to the
-  // application, which shows it, and the window stays open.
+  // application, which shows it, and the window stays open. While the run
+  // waits for a named pipe, Panel1 says so; the window closed meanwhile
+  // ends the run with nothing touched.
   void FormActivate(vcl::TObject* Sender);
 };
 

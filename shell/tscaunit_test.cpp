@@ -2,6 +2,7 @@
 // conversion in scratch folders and the real event loop.
 #include "shell/tscaunit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -108,6 +109,27 @@ class TForm1Test : public QObject {
     application.CreateForm(Form1);
     QCOMPARE(application.Run(), 0);
     QCOMPARE(QDir(".").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+  }
+
+  void NamedPipeWaitIsShownAndClosingGivesItUp() {
+    QVERIFY(mkfifo("tscainv.dat", 0600) == 0);
+    vcl::TApplication application(program_path);
+    application.CreateForm(Form1);
+    // Once the panel tells the wait, the window is closed as a user would.
+    QString told;
+    auto* watch = new QTimer(Window(Form1));
+    QObject::connect(watch, &QTimer::timeout, [&] {
+      told = Window(Form1)->findChild<vcl::qt::PanelWidget*>("Panel1")->Caption();
+      if (told.isEmpty()) return;
+      watch->stop();
+      Window(Form1)->close();
+    });
+    watch->start(20);
+    QCOMPARE(application.Run(), 0);
+    QCOMPARE(told, QString("tscainv.dat: No program writes this named pipe yet: waiting"));
+    // A named pipe is a "system" entry to QDir.
+    QCOMPARE(QDir(".").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{"tscainv.dat"});
   }
 
   void FailureShowsOneBoxAndNeverRunsAgain() {

@@ -13,7 +13,7 @@ set_property(SOURCE tsca.rc APPEND PROPERTY OBJECT_DEPENDS
              ${CMAKE_CURRENT_SOURCE_DIR}/tscaunit.form)
 
 # The launcher that Explorer's verbs and the Start menu start.
-add_executable(tsca-here WIN32 launcher_win32.cpp)
+add_executable(tsca-here WIN32 launcher_win32.cpp inventory_folder.cpp)
 target_compile_options(tsca-here PRIVATE -municode)
 target_link_options(tsca-here PRIVATE -municode)
 target_link_libraries(tsca-here PRIVATE conversion ole32 shell32 uuid)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "conversion/conversion_run.h"
 #include "conversion/io_failure.h"
@@ -9,7 +10,11 @@
 
 int RunWithoutWindow() {
   try {
-    tsca_shell::RunStartupConversion();
+    tsca_shell::Waiting waiting;
+    waiting.notice = [](const std::string& text) {
+      std::fprintf(stderr, "tsca: %s\n", text.c_str());
+    };
+    tsca_shell::RunStartupConversion(waiting);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tsca: %s.\n", tsca::FailureWithPath(error).c_str());
     return 1;

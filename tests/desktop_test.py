@@ -97,6 +97,36 @@ class DesktopTests:
         self.assertFalse(self.path("tsca.hpj").exists())
         self.assertEqual(self.path("tsca.txt").read_bytes(), b"earlier summary")
 
+    def test_named_pipe_no_program_writes_is_waited_for_in_the_window(self):
+        # A window shown while the run waits: closed, the run is given up
+        # with nothing touched; left open, a writer's listing converts.
+        os.mkfifo(self.path("tscainv.dat"))
+        self.path("tsca.txt").write_bytes(b"earlier summary")
+        for closed in (True, False):
+            with self.subTest(closed=closed):
+                process = self.start()
+                try:
+                    window = wait_for(lambda: self.server.windows_named("TSCA"),
+                                      what="the window")[0]
+                    time.sleep(1.5)
+                    self.assertIsNone(process.poll(), "ended without a writer")
+                    if closed:
+                        self.server.close(window, process)
+                        self.assertEqual(process.wait(timeout=60), 0)
+                    else:
+                        with open(self.path("tscainv.dat"), "wb") as writer:
+                            writer.write(support.SAMPLE.read_bytes())
+                        self.assertEqual(process.wait(timeout=120), 0)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                if closed:
+                    self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                                     ["tsca.txt", "tscainv.dat"])
+                    self.assertEqual(self.path("tsca.txt").read_bytes(), b"earlier summary")
+                else:
+                    self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
     def test_missing_listing_closes_at_once(self):
         process = self.start()
         self.assertEqual(process.wait(timeout=120), 0)
@@ -220,11 +250,28 @@ class WithoutDisplay(support.ScratchTest):
                 self.assertEqual(sorted(p.name for p in self.path("sub").iterdir()),
                                  ["PMNACC_122026.csv", "picture.png"])
         # A folder, as a file manager hands one over: its listing, converted
-        # beside it; a folder without one is said so, nothing touched.
+        # beside it, or else the one inventory in it; a folder with none or
+        # several is said so, nothing touched.
+        without = "tsca: sub: is a folder without the listing tscainv.dat"
         result = self.run_windowless(arguments=["sub"])
         self.assertEqual((result.returncode, result.stderr.decode()),
-                         (1, "tsca: sub: is a folder without the listing tscainv.dat.\n"))
+                         (1, without + ", nor an inventory table (TSCAINV_*.csv) or a ZIP that"
+                             " holds one.\n"))
+        shutil.copy(TABLE, self.path("sub/TSCAINV_122026.csv"))
+        with zipfile.ZipFile(self.path("sub/download.zip"), "w") as archive:
+            archive.write(TABLE, "TSCAINV_122026.csv")
+        result = self.run_windowless(arguments=["sub"])
+        self.assertEqual((result.returncode, result.stderr.decode()),
+                         (1, without + " but with several inventories (TSCAINV_122026.csv,"
+                             " download.zip): name one of them.\n"))
         self.assertFalse(self.path("sub/tsca.hpj").exists())
+        self.path("sub/download.zip").unlink()
+        self.assertEqual(self.run_windowless(arguments=["sub/TSCAINV_122026.csv"]).returncode, 0)
+        expected = self.path("sub/tsca.hpj").read_bytes()
+        self.path("sub/tsca.hpj").unlink()
+        result = self.run_windowless(arguments=["sub"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(self.path("sub/tsca.hpj").read_bytes(), expected)
         shutil.copy(support.SAMPLE, self.path("sub/tscainv.dat"))
         result = self.run_windowless(arguments=["sub"])
         self.assertEqual((result.returncode, result.stderr), (0, b""))

@@ -5,7 +5,9 @@
 //
 // With TSCA_NEW_CONSOLE set, the program gets a console of its own, as a
 // double click in Explorer gives it; this then waits until that console
-// asks for a key and presses one, and exits with 123 if it never asks.
+// asks for a key and presses one, and exits with 123 if it never asks. With
+// TSCA_NO_CONSOLE set, it gets neither a console nor standard handles, as a
+// shortcut or a verb of Explorer's starts a desktop program.
 #include <windows.h>
 
 #include <string>
@@ -54,11 +56,19 @@ int wmain() {
   static wchar_t line[32768];
   if (GetEnvironmentVariableW(L"TSCA_RAW_COMMAND_LINE", line, 32768) == 0) return 120;
   const bool new_console = GetEnvironmentVariableW(L"TSCA_NEW_CONSOLE", nullptr, 0) != 0;
+  const bool no_console = GetEnvironmentVariableW(L"TSCA_NO_CONSOLE", nullptr, 0) != 0;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  DWORD flags = new_console ? CREATE_NEW_CONSOLE : 0;
+  if (no_console) {
+    // As Explorer starts a program: no console to attach to, no handles.
+    FreeConsole();
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    flags = DETACHED_PROCESS;
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, new_console ? CREATE_NEW_CONSOLE : 0,
-                      nullptr, nullptr, &startup, &process))
+  if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                      &process))
     return 121;
   if (new_console) {
     FreeConsole();

@@ -269,6 +269,9 @@ all_removed "all users"
 
 # For the current user: no administrator rights asked, the user's own
 # programs folder, keys under HKCU only.
+# Another program's key among the parents a per-user install makes: a
+# default value and nothing else, as Windows keeps on its own shell keys.
+wine reg add 'HKCU\Software\Classes\Directory\shell' /ve /d none /f >/dev/null 2>&1
 check "installing for the current user runs silently" wine "$installer" /S /CurrentUser
 per_user=$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/tsca/tsca.exe' | head -n 1)
 check "installed for the current user under AppData\\Local\\Programs" test -n "$per_user"
@@ -281,6 +284,13 @@ check "installing for all users over it" wine "$installer" /S /AllUsers
 check "the current user's install is gone" test ! -e "$per_user"
 check "the entry is under HKLM now" bash -c "wine reg query 'HKLM\\$uninstall_key' >/dev/null 2>&1"
 check "nothing under HKCU now" bash -c "! wine reg query 'HKCU\\$uninstall_key' >/dev/null 2>&1"
+for key in 'Software\Classes\SystemFileAssociations' 'Software\Classes\Directory\Background'; do
+  check "the parent key HKCU\\$key the per-user install made is gone" \
+    bash -c "! wine reg query 'HKCU\\$key' >/dev/null 2>&1"
+done
+check "the parent key another program holds a value in stands" \
+  bash -c "wine reg query 'HKCU\\Software\\Classes\\Directory\\shell' /ve 2>/dev/null | grep -q none"
+wine reg delete 'HKCU\Software\Classes\Directory' /f >/dev/null 2>&1
 all_users=$(value "$uninstall_key" InstallLocation | sed 's/^.*REG_SZ *//')
 check "uninstalling for all users" wine "$all_users\\Uninstall.exe" /S
 for _ in $(seq 100); do no_key "$uninstall_key" && break; sleep 0.2; done

@@ -275,6 +275,51 @@ class WindowTest(support.ScratchTest):
                 self.assertTrue(result.stdout.decode().startswith(first), result.stdout)
         self.assertFalse(self.path("tsca.hpj").exists())
 
+    def test_refusals_without_a_console_are_boxes(self):
+        # Started as a shortcut starts it, with no console: a mistyped
+        # argument is a box, and nothing is converted.
+        self.put_sample()
+        for argument in ("--bogus", "one two"):
+            with self.subTest(argument=argument):
+                line = '"Z:' + TSCA.replace("/", "\\") + '" ' + argument
+                process = subprocess.Popen(
+                    [WINE, START_RAW], cwd=self.folder,
+                    env=wine_env(DISPLAY=self.server.display, TSCA_NO_CONSOLE="1",
+                                 TSCA_RAW_COMMAND_LINE=line),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    # The title is the executable's name: tsca.exe gives "tsca".
+                    box = wait_for(lambda: self.server.windows_named("tsca"), timeout=60,
+                                   what="the refusal's box")[0]
+                    self.server.x("xdotool", "windowactivate", "--sync", box)
+                    self.server.x("xdotool", "key", "Return")
+                    self.assertEqual(self.finish(process), 2)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["tscainv.dat"])
+
+    def test_a_folder_stands_for_its_listing_or_its_one_inventory(self):
+        # tsca.exe given a folder, as Explorer's drop on it gives one.
+        shutil.copy(TABLE, self.path("TSCAINV_122026.csv"))
+        subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s", "expected.txt",
+                        "TSCAINV_122026.csv"], cwd=self.folder, env=wine_env(), check=True,
+                       capture_output=True, timeout=120)
+        (self.folder / "with listing").mkdir()
+        self.put_sample()
+        shutil.move(self.path("tscainv.dat"), self.folder / "with listing" / "tscainv.dat")
+        (self.folder / "table only").mkdir()
+        shutil.copy(TABLE, self.folder / "table only" / "TSCAINV_122026.csv")
+        for folder, expected in (("with listing", support.GOLDEN_LIBRARY),
+                                 ("table only", self.path("expected.hpj").read_bytes())):
+            with self.subTest(folder=folder):
+                process = subprocess.Popen([WINE, TSCA, "Z:" + str(self.folder / folder)],
+                                           cwd=self.folder,
+                                           env=wine_env(DISPLAY=self.server.display),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.assertEqual(self.finish(process), 0)
+                self.assertEqual((self.folder / folder / "tsca.hpj").read_bytes(), expected)
+
     def test_missing_listing_closes_at_once(self):
         self.assertEqual(self.finish(self.start()), 0)
         self.assertEqual(list(self.folder.iterdir()), [])

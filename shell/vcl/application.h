@@ -56,6 +56,14 @@ class TApplication {
   // the user has closed it.
   void ShowException(const std::exception& error);
 
+  // Handles the events waiting, and returns: for a handler that holds the
+  // loop, so that its window is drawn and can be closed meanwhile.
+  void ProcessMessages();
+
+  // Shows `text` as ShowException shows an error, as it stands, without a
+  // form: for a refusal where there is nowhere else to tell it.
+  void ShowErrorBox(const std::string& text);
+
   // The form that became active last; a message box is not a form.
   TForm* ActiveForm() const { return active_form_; }
   void SetActiveForm(TForm* form) { active_form_ = form; }
@@ -69,7 +77,6 @@ class TApplication {
   void ReleaseForms();
   // The platform's part of Run and of ShowException.
   void RunLoop();
-  void ShowErrorBox(const std::string& text);
 
   std::unique_ptr<Native> native_;
   std::string title_;

@@ -34,6 +34,9 @@ class TForm : public TObject {
   // The window's title, as the description gives it.
   std::string Caption() const;
 
+  // Whether the window is shown: false once closed, by Close or the user.
+  bool Visible() const;
+
   Native& native() { return *native_; }
 
   // For the platform layer: the window has become the active window.

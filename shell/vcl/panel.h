@@ -4,6 +4,7 @@
 #define TSCA_SHELL_VCL_PANEL_H_
 
 #include <memory>
+#include <string>
 
 #include "shell/vcl/classes.h"
 
@@ -18,6 +19,10 @@ class TPanel : public TObject {
   ~TPanel() override;
   TPanel(const TPanel&) = delete;
   TPanel& operator=(const TPanel&) = delete;
+
+  // Shows `text` (UTF-8) centred on the panel, in its form's font; empty
+  // shows nothing.
+  void SetCaption(const std::string& text);
 
   Native& native() { return *native_; }
 

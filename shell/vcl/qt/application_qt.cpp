@@ -41,6 +41,8 @@ void TApplication::RunLoop() {
   QApplication::exec();
 }
 
+void TApplication::ProcessMessages() { QApplication::processEvents(); }
+
 void TApplication::ShowErrorBox(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                   QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -93,12 +94,25 @@ PanelWidget::PanelWidget(QWidget* parent) : QFrame(parent) {
   setLineWidth(1);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
+  caption_ = new QLabel(this);
+  caption_->setAlignment(Qt::AlignCenter);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->addWidget(caption_);
 }
+
+void PanelWidget::SetCaption(const QString& text) { caption_->setText(text); }
+
+QString PanelWidget::Caption() const { return caption_->text(); }
 
 }  // namespace qt
 
 TPanel::TPanel(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 TPanel::~TPanel() = default;
+
+void TPanel::SetCaption(const std::string& text) {
+  native_->widget->SetCaption(QString::fromStdString(text));
+}
 
 TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   native_->widget = std::make_unique<qt::FormWidget>(this);
@@ -122,6 +136,8 @@ TForm::~TForm() = default;
 void TForm::Close() { native_->widget->close(); }
 
 std::string TForm::Caption() const { return native_->widget->windowTitle().toStdString(); }
+
+bool TForm::Visible() const { return native_->widget->isVisible(); }
 
 std::unique_ptr<TPanel> TForm::MakePanel(const std::string& name) {
   auto* widget = native_->widget->findChild<qt::PanelWidget*>(QString::fromStdString(name));

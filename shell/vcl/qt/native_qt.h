@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QMargins>
 #include <QSize>
 #include <QWidget>
@@ -60,6 +61,12 @@ class PanelWidget : public QFrame {
 
  public:
   explicit PanelWidget(QWidget* parent = nullptr);
+
+  void SetCaption(const QString& text);
+  QString Caption() const;
+
+ private:
+  QLabel* caption_;
 };
 
 // A stored description: uic's setup of a .ui file. A static object of this

@@ -69,6 +69,19 @@ void TApplication::RunLoop() {
   }
 }
 
+void TApplication::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // The end of the loop is the loop's to see, after the handler returns.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 void TApplication::ShowErrorBox(const std::string& text) {
   const HWND active = GetActiveWindow();
   std::vector<HWND> disabled;

@@ -106,19 +106,44 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// A raised bevel one pixel wide on the button face.
+// A raised bevel one pixel wide on the button face, its caption centred in
+// the font it was given (kept in the window's user data).
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC context = BeginPaint(window, &paint);
-    RECT area;
-    GetClientRect(window, &area);
-    FillRect(context, &area, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(context, &area, BDR_RAISEDINNER, BF_RECT);
-    EndPaint(window, &paint);
-    return 0;
+  switch (message) {
+    case WM_SETFONT:
+      SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(wparam));
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(window, GWLP_USERDATA);
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC context = BeginPaint(window, &paint);
+      RECT area;
+      GetClientRect(window, &area);
+      FillRect(context, &area, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(context, &area, BDR_RAISEDINNER, BF_RECT);
+      wchar_t text[1024];
+      const int length = GetWindowTextW(window, text, 1024);
+      if (length > 0) {
+        const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        const HGDIOBJ before = font ? SelectObject(context, font) : nullptr;
+        SetBkMode(context, TRANSPARENT);
+        SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
+        DrawTextW(context, text, length, &area,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+        if (before) SelectObject(context, before);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
   }
-  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace
@@ -175,6 +200,11 @@ UINT SystemDpi() {
 TPanel::TPanel(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 TPanel::~TPanel() = default;
 
+void TPanel::SetCaption(const std::string& text) {
+  SetWindowTextW(native_->window, win32::Wide(text).c_str());
+  UpdateWindow(native_->window);
+}
+
 TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   const win32::Description stored = win32::Parse(win32::LoadDescription(description));
   Native& native = *native_;
@@ -202,6 +232,7 @@ TForm::TForm(const char* description) : native_(std::make_unique<Native>()) {
   for (const std::string& name : stored.panels) {
     const HWND panel = CreateWindowExW(0, win32::kPanelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0,
                                        0, native.window, nullptr, instance, nullptr);
+    SendMessageW(panel, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
     native.panels.emplace_back(name, panel);
   }
   win32::FitPanels(*this);
@@ -220,6 +251,8 @@ void TForm::Close() {
 }
 
 std::string TForm::Caption() const { return native_->caption; }
+
+bool TForm::Visible() const { return native_->window && IsWindowVisible(native_->window); }
 
 std::unique_ptr<TPanel> TForm::MakePanel(const std::string& name) {
   for (const auto& panel : native_->panels)
