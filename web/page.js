@@ -239,14 +239,18 @@
 
     const running = new Worker(workerUrl);
     worker = running;
+    let runProgress = null;
     running.onmessage = ({ data }) => {
       if (running !== worker) return;
-      if (data.type === "progress") {
-        progressLabel.textContent =
-          data.stage === "unpacking" ? "Unpacking the listing" : "Reading the listing";
-        progress.max = data.total;
-        progress.value = data.done;
-        progressText.textContent = size(data.done) + " of " + size(data.total);
+      if (data.type === "stages") {
+        runProgress = new PageLogic.RunProgress(data.stages);
+      } else if (data.type === "progress") {
+        if (!runProgress) return;
+        const shown = runProgress.report(data.stage, data.done);
+        progressLabel.textContent = shown.label;
+        progress.max = shown.max;
+        progress.value = shown.value;
+        progressText.textContent = shown.text;
       } else if (data.type === "done") {
         offer(data, chosen, options);
       } else {

@@ -181,11 +181,46 @@ const PageLogic = (() => {
     }
   }
 
+  // The stages of a run, in the order they end, each with its own label.
+  const stageLabels = Object.freeze({
+    unpacking: "Unpacking the listing",
+    formulas: "Reading the table of formulas",
+    reading: "Reading the listing",
+  });
+
+  // One bar over the stages of a run ([{ stage, total }], totals in bytes):
+  // each stage's share of the bar is its bytes' share of all of them, and
+  // the bar stands at the bytes done in every stage, so that it never goes
+  // back when the next stage starts or a stage is heard out of order (the
+  // listing's first slice is read before the table of formulas). The label
+  // and the words are those of the first stage not yet done.
+  class RunProgress {
+    constructor(stages) {
+      this.stages = stages.map(({ stage, total }) => ({ stage, total, done: 0 }));
+      this.max = Math.max(1, this.stages.reduce((sum, { total }) => sum + total, 0));
+      this.value = 0;
+    }
+
+    report(stage, done) {
+      const reported = this.stages.find((entry) => entry.stage === stage);
+      if (reported) reported.done = Math.max(reported.done, Math.min(done, reported.total));
+      this.value = this.stages.reduce((sum, entry) => sum + entry.done, 0);
+      const current = this.stages.find((entry) => entry.done < entry.total) ||
+        this.stages[this.stages.length - 1];
+      return {
+        label: stageLabels[current.stage],
+        text: size(current.done) + " of " + size(current.total),
+        value: this.value,
+        max: this.max,
+      };
+    }
+  }
+
   return {
     size, count, optionsOf, sameOptions, describe, staleNote, snapshot, changedSinceChosen,
     changedText, readFailureReason, failureText, crashText, cancelledText, folderText,
     asksToChooseAgain,
-    finishedText, madeWithText, reportCells, PageState,
+    finishedText, madeWithText, reportCells, PageState, RunProgress,
   };
 })();
 

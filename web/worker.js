@@ -53,7 +53,7 @@ async function inflate(archive, member) {
   const counted = new TransformStream({
     transform(chunk, controller) {
       read += chunk.length;
-      postMessage({ type: "progress", stage: "unpacking", done: read, total: archive.size });
+      postMessage({ type: "progress", stage: "unpacking", done: read });
       controller.enqueue(chunk);
     },
   });
@@ -95,13 +95,16 @@ async function run(tsca, job) {
     // The inflated table's bytes are counted as the archive's bytes that
     // held them.
     onRead: (done, total, name) => {
+      if (name === kFormulas) {
+        postMessage({ type: "progress", stage: "formulas", done });
+        return;
+      }
       if (name === kInflated) {
         // The archive's records around the table were read with it.
         done = done >= total ? job.listing.size
           : member.offset + Math.round(member.compressed * (done / total));
-        total = job.listing.size;
       }
-      postMessage({ type: "progress", done, total });
+      postMessage({ type: "progress", stage: "reading", done });
     },
   });
   store.addInput(kListing, job.listing);
@@ -110,21 +113,32 @@ async function run(tsca, job) {
   if (tsca._tsca_page_zip_member())
     return runFailure(tsca, job.listing, job.formulas, tsca.HEAPU8.length);
   const found = tsca.UTF8ToString(tsca._tsca_page_member());
-  if (found) {
-    member = JSON.parse(found);
-    if (member.method === 8) {
-      try {
-        store.addInput(kInflated, await inflate(job.listing, member));
-      } catch (error) {
-        return {
-          type: "failed",
-          message: job.listing.name + ": " + member.name +
-            " is damaged: its deflated data is not whole",
-          file: "",
-          memory: tsca.HEAPU8.length,
-        };
-      }
+  if (found) member = JSON.parse(found);
+  const inflating = member !== null && member.method === 8;
+  // The stages, in bytes: a ZIP's are counted twice, unpacked and then
+  // converted.
+  postMessage({
+    type: "stages",
+    stages: [
+      ...(inflating ? [{ stage: "unpacking", total: job.listing.size }] : []),
+      ...(job.formulas ? [{ stage: "formulas", total: job.formulas.size }] : []),
+      { stage: "reading", total: job.listing.size },
+    ],
+  });
+  if (inflating) {
+    try {
+      store.addInput(kInflated, await inflate(job.listing, member));
+    } catch (error) {
+      return {
+        type: "failed",
+        message: job.listing.name + ": " + member.name +
+          " is damaged: its deflated data is not whole",
+        file: "",
+        memory: tsca.HEAPU8.length,
+      };
     }
+    // The directory after the table is read too, by the converter.
+    postMessage({ type: "progress", stage: "unpacking", done: job.listing.size });
   }
   return convert(tsca, store, job);
 }

@@ -168,3 +168,34 @@ describe("the words of a run", () => {
                      [["1", "polymer", "", "A", "(C)x"], ["2", "no formula", "1", "B", ""]]);
   });
 });
+
+describe("the progress of a run", () => {
+  test("one bar over the stages, never backwards, each stage under its own label", () => {
+    // A ZIP of 1,000 bytes with a table of formulas of 500: the listing's
+    // first slice is heard before the formulas, as the converter reads it.
+    const progress = new PageLogic.RunProgress([
+      { stage: "unpacking", total: 1000 },
+      { stage: "formulas", total: 500 },
+      { stage: "reading", total: 1000 },
+    ]);
+    const steps = [
+      ["unpacking", 400, "Unpacking the listing", "400 bytes of 1 kB", 400],
+      ["unpacking", 1000, "Reading the table of formulas", "0 bytes of 500 bytes", 1000],
+      ["reading", 300, "Reading the table of formulas", "0 bytes of 500 bytes", 1300],
+      ["formulas", 500, "Reading the listing", "300 bytes of 1 kB", 1800],
+      // A report of less than before, or past the stage's end, moves nothing back.
+      ["reading", 200, "Reading the listing", "300 bytes of 1 kB", 1800],
+      ["reading", 5000, "Reading the listing", "1 kB of 1 kB", 2500],
+    ];
+    for (const [stage, done, label, text, value] of steps) {
+      assert.deepEqual(progress.report(stage, done), { label, text, value, max: 2500 },
+                       `${stage} ${done}`);
+    }
+  });
+
+  test("an empty listing ends the bar full", () => {
+    const progress = new PageLogic.RunProgress([{ stage: "reading", total: 0 }]);
+    assert.deepEqual(progress.report("reading", 0),
+                     { label: "Reading the listing", text: "0 bytes of 0 bytes", value: 0, max: 1 });
+  });
+});

@@ -149,10 +149,12 @@ describe("the page's outputs", () => {
       const summary = readFileSync(join(downloads, "tsca.txt"), "utf8");
       assert.equal(withoutDate(summary), withoutDate(native.summary));
       assert.equal(await page.$eval("#summary", (pre) => pre.textContent), summary);
-      // A ZIP's progress counts the archive's bytes, not the table's.
+      // A ZIP's progress counts the archive's bytes, not the table's: twice
+      // when the browser unpacks it first.
       if (listing.endsWith(".zip")) {
+        const stages = listing === storedZip ? 1 : 2;
         assert.equal(await page.$eval("#progress", (bar) => [bar.max, bar.value].join()),
-                     [statSync(listing).size, statSync(listing).size].join());
+                     [stages * statSync(listing).size, stages * statSync(listing).size].join());
       }
       const memory = Number(await page.evaluate(() => document.body.dataset.memory));
       assert.ok(memory > 0 && memory < 64 * 1024 * 1024, `WebAssembly memory ${memory}`);
@@ -182,6 +184,36 @@ describe("formulas from a table the user has", () => {
                  /##MOLFORM=CH5N3\r\n##\$TSCA MOLFORM=CH5N3\.ClH\r\n##\$TSCA MW=95\.530\r\n/);
     assert.equal(withoutDate(readFileSync(join(downloads, "tsca.txt"), "utf8")),
                  withoutDate(readFileSync(join(folder, "tsca.txt"), "utf8")));
+    await page.close();
+  });
+});
+
+describe("the progress", () => {
+  test("one bar over a ZIP's stages and a table of formulas, never back, each its own label",
+       async () => {
+    const formulas = join(work, "progress-formulas.csv");
+    writeFileSync(formulas, "CASRN,MOLECULAR_FORMULA\r\n" +
+                            Array.from({ length: 20000 }, (_, i) => `${i}-00-0,CH2O\r\n`).join(""));
+    const { page } = await openPage(browser, pagePath, downloads);
+    await (await page.$("#formulas")).uploadFile(formulas);
+    await page.evaluate(() => {
+      const bar = document.getElementById("progress");
+      const label = document.getElementById("progress-label");
+      window.shown = [];
+      new MutationObserver(() => window.shown.push([label.textContent, bar.value / bar.max]))
+        .observe(bar, { attributes: true });
+    });
+    assert.equal(await convert(page, largeZip, { format: "hpj" }), "done");
+    // From the first report on: the start empties the bar under the last label.
+    const shown = (await page.evaluate(() => window.shown)).filter(([, done]) => done > 0);
+    const order = ["Unpacking the listing", "Reading the table of formulas", "Reading the listing"];
+    for (let i = 1; i < shown.length; ++i) {
+      assert.ok(shown[i][1] >= shown[i - 1][1], `back from ${shown[i - 1]} to ${shown[i]}`);
+      assert.ok(order.indexOf(shown[i][0]) >= order.indexOf(shown[i - 1][0]),
+                `${shown[i - 1][0]} after ${shown[i][0]}`);
+    }
+    assert.deepEqual([...new Set(shown.map(([label]) => label))], order);
+    assert.equal(shown[shown.length - 1][1], 1);
     await page.close();
   });
 });
