@@ -3,7 +3,8 @@
 # generated listings of 87,000 and 2,000,000 lines, from choosing the file
 # to the downloads being offered in headless Chromium, against the native
 # run to files; the browser's own floor for the same bytes; and the peak
-# WebAssembly memory, also for one line of 200 MB.
+# WebAssembly memory, also for one line of 200 MB; the browsers' memory
+# over five runs of a 2,000,000-row table.
 # Usage: bench/run_page_benchmark.sh [RUNS]   (RUNS per case, default 5)
 # Writes the report to build/bench/page-report.md and prints it.
 set -euo pipefail
@@ -64,4 +65,18 @@ print()
 print(f"One line of 200 MB: peak WebAssembly memory {result['wasm_memory_bytes'] / 2**20:.0f} MiB, "
       f"{result['page_ms']:.0f} ms.")
 PY
+# The browser's memory over five runs in one tab of a 2,000,000-row table,
+# 1 s after each, in each browser.
+table="$work/table2m/TSCAINV_122026.csv"
+mkdir -p "$work/table2m"
+[[ -f $table ]] || python3 "$top/bench/generate_listing.py" --table 2000000 "$table"
+{
+  echo
+  echo "Memory over five runs of a 2,000,000-row table, 1 s after each (MiB, processes + profile):"
+  echo
+  for browser in chromium firefox; do
+    echo "- $browser: $(TSCA_BROWSER=$browser node "$top/bench/page_memory.mjs" "$page" "$table" 5 1000 |
+      tail -n +2 | cut -d, -f4 | xargs | tr ' ' ',' | sed 's/,/, /g')"
+  done
+} >> "$report"
 cat "$report"
