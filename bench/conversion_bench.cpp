@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/library_entry.h"
-#include "conversion/line_reader.h"
-#include "conversion/text_file.h"
+#include "conversion/input/line_reader.h"
+#include "conversion/library/library_entry.h"
+#include "conversion/platform/text_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <shellapi.h>
 
 #include "cli/console.h"
-#include "conversion/wide_text.h"
+#include "conversion/platform/wide_text.h"
 
 namespace tsca_cli {
 

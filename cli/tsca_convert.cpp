@@ -12,9 +12,10 @@
 
 #include "cli/console.h"
 #include "conversion/conversion_run.h"
-#include "conversion/io_failure.h"
-#include "conversion/regional_settings.h"
-#include "conversion/text_file.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/text_file.h"
+#include "conversion/run_summary.h"
+#include "conversion/text/regional_settings.h"
 
 namespace {
 

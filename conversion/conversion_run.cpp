@@ -3,20 +3,22 @@
 #include <memory>
 #include <utility>
 
-#include "conversion/csv_reader.h"
-#include "conversion/formula_table.h"
-#include "conversion/inventory_table.h"
-#include "conversion/io_failure.h"
-#include "conversion/jcamp_library.h"
-#include "conversion/library_entry.h"
-#include "conversion/line_reader.h"
+#include "conversion/input/csv_reader.h"
+#include "conversion/input/formula_table.h"
+#include "conversion/input/inventory_table.h"
+#include "conversion/input/line_reader.h"
+#include "conversion/input/listing_source.h"
+#include "conversion/input/utf16_text.h"
+#include "conversion/input/zip_archive.h"
+#include "conversion/library/jcamp_library.h"
+#include "conversion/library/library_entry.h"
 #include "conversion/line_report.h"
-#include "conversion/regional_settings.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/text_file.h"
 #include "conversion/run_outputs.h"
+#include "conversion/run_summary.h"
 #include "conversion/substance_record.h"
-#include "conversion/text_file.h"
-#include "conversion/utf16_text.h"
-#include "conversion/zip_archive.h"
+#include "conversion/text/regional_settings.h"
 
 namespace tsca {
 namespace {
@@ -56,75 +58,6 @@ struct HpjLibrary {
   ExportResult Write(const SubstanceRecord& record) {
     return WriteLibraryEntry(record.entry, library, end_records);
   }
-};
-
-// Out of the pass's way: nearly every line has "MF:", and then the one test
-// of the caller is all that counting the lines without a label costs.
-[[gnu::cold, gnu::noinline]] void CountUnlabelled(const LineLabels& labels,
-                                                  std::int64_t& unlabelled) {
-  if (labels.rn == 0 && labels.in == 0) ++unlabelled;
-}
-
-// The labelled listing, a record a line.
-class ListingSource {
- public:
-  // A line past `longest_line` bytes is not held: it is reported and not
-  // exported (kNoLongestLine for none).
-  ListingSource(InputFile& listing, std::size_t longest_line)
-      : listing_(listing), longest_line_(longest_line) {}
-
-  // The next line as a record; false at the end of the data. With kFull
-  // the record has all the report and the standard library tell of it; a
-  // line of a kind that is never exported is only sorted, unless kEvery.
-  // Throws IoFailure.
-  template <bool kFull, bool kEvery>
-  bool Next(SubstanceRecord& record) {
-    if (!InventoryHasMoreData(listing_)) return false;
-    std::string_view line;
-    bool too_long = false;
-    if constexpr (kFull) {
-      line = ReadInventoryLine(listing_, scratch_, dropped_, longest_line_, too_long);
-    } else {
-      line = ReadInventoryLine(listing_, scratch_, longest_line_, too_long);
-    }
-    ++lines_;
-    const LineLabels labels = ScanLabels(line);
-    if (labels.mf == 0) [[unlikely]]
-      CountUnlabelled(labels, unlabelled_);
-    using Kind = SubstanceRecord::Kind;
-    record.kind = labels.polymer       ? Kind::kPolymer
-                  : labels.unspecified ? Kind::kUnspecified
-                                       : Kind::kSubstance;
-    if (too_long) [[unlikely]] {
-      record.kind = Kind::kMalformed;
-      record.reason = kLineTooLongReason;
-    }
-    if (!kEvery && record.kind != Kind::kSubstance) return true;
-    record.entry = PrepareLibraryEntry(line, labels);
-    if constexpr (kFull) {
-      record.listed = Trim(Substring(line, labels.mf + 4, labels.uv - labels.mf - 4));
-      record.synonym = Trim(Substring(line, labels.sn + 4, labels.mf - labels.sn - 4));
-      record.bytes_dropped = dropped_.count > 0;
-      record.formula_lost_bytes = dropped_.Inside(line, record.listed);
-      record.uvcb =
-          labels.uv != 0 &&
-          Trim(Substring(line, labels.uv + 4, static_cast<std::int64_t>(line.size()))) == "Y";
-    }
-    return true;
-  }
-
-  // Lines with any of the labels "RN:", "IN:" and "MF:".
-  std::int64_t labelled() const { return lines_ - unlabelled_; }
-  // The line the last record is.
-  std::int64_t line() const { return lines_; }
-
- private:
-  InputFile& listing_;
-  std::size_t longest_line_;
-  std::string scratch_;
-  DroppedBytes dropped_;
-  std::int64_t lines_ = 0;
-  std::int64_t unlabelled_ = 0;
 };
 
 // The pass over the inventory, compiled for each source, library format
@@ -189,81 +122,7 @@ RunTally ConvertRecords(Source& source, Library& library, OutputFile* line_repor
   return ConvertRecords(source, library, none);
 }
 
-void AddLine(std::string& text, std::string_view label, std::int64_t count) {
-  text += label;
-  text += std::to_string(count);
-  text += "\r\n";
-}
-
 }  // namespace
-
-std::string FormatRunSummary(const RunTally& tally, std::string_view date) {
-  std::string text = "TSCA DATA RUN ON ";
-  text += date;
-  text += "\r\n";
-  AddLine(text, "      Total exported: ", tally.exported);
-  AddLine(text, "      Total polymers: ", tally.polymers);
-  AddLine(text, "       Total Complex: ", tally.complex);
-  AddLine(text, "Total unspecified MF: ", tally.unspecified);
-  AddLine(text, "      Total examined: ", tally.examined);
-  return text;
-}
-
-std::string RunCountsJson(const RunResult& result) {
-  const RunTally& t = result.tally;
-  std::string json;
-  auto member = [&json](std::string_view name, std::int64_t count) {
-    if (!json.empty()) json += ", ";
-    json += '"';
-    json += name;
-    json += "\": ";
-    json += std::to_string(count);
-  };
-  member("exported", t.exported);
-  member("polymers", t.polymers);
-  member("complex", t.complex);
-  member("unspecified", t.unspecified);
-  member("examined", t.examined);
-  member("not_exported_no_formula", t.no_formula);
-  member("not_exported_no_registry_number", t.unregistered);
-  member("not_exported_malformed", t.malformed);
-  member("labelled", t.labelled);
-  member("active", t.active);
-  member("inactive", t.inactive);
-  member("uvcb", t.uvcb);
-  member("formulas_unmatched", result.formulas_unmatched);
-  member("formulas_conflicting", result.formulas_conflicting);
-  for (const ExportedLineReason& reason : kExportedLineReasons)
-    member(reason.name, result.reasons.*reason.count);
-  return json;
-}
-
-std::string ReasonTalliesJson(const RunResult& result, bool masses) {
-  std::string json = "[";
-  auto tally = [&json](std::string_view words, std::int64_t lines) {
-    if (json.size() > 1) json += ", ";
-    json += "[\"";
-    json += words;
-    json += "\", ";
-    json += std::to_string(lines);
-    json += ']';
-  };
-  tally(kPolymerReason, result.tally.polymers);
-  tally(kUnspecifiedReason, result.tally.unspecified);
-  tally(kNoFormulaReason, result.tally.no_formula);
-  for (const ExportedLineReason& reason : kExportedLineReasons)
-    if (masses || !reason.masses_only) tally(reason.words, result.reasons.*reason.count);
-  return json + "]";
-}
-
-std::string NoListingWarning(std::string_view listing_name) {
-  std::string text = "No line of ";
-  text += listing_name;
-  text +=
-      " looked like a listing (RN: ... IN: ... MF: ...), nor was it an inventory table"
-      " (CSV with the columns CASRN and ChemName): is it the right file?";
-  return text;
-}
 
 std::optional<LibraryFormat> ParseLibraryFormat(std::string_view name) {
   if (name == "hpj") return LibraryFormat::kHpj;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "conversion/line_report.h"
-#include "conversion/short_date.h"
+#include "conversion/text/short_date.h"
 
 namespace tsca {
 
@@ -30,7 +30,7 @@ inline constexpr std::size_t kLineReportBufferSize = 102400;
 enum class RunOutcome { Finished, InputMissing };
 
 // kHpj: the sixteen-line entries of the desktop program, byte for byte.
-// kJcamp: standard JCAMP-DX for strict readers (conversion/jcamp_library.h).
+// kJcamp: standard JCAMP-DX for strict readers (conversion/library/jcamp_library.h).
 enum class LibraryFormat { kHpj, kJcamp };
 
 // The format a user names: "hpj" or "jcamp"; nothing for any other name.
@@ -84,7 +84,7 @@ struct RunOptions {
   // The listing's name as the user knows it, where `listing` is not (the
   // page's chosen file): the inventory table's edition is read from it.
   std::string listing_name;
-  // A table of formulas by registry number (conversion/formula_table.h),
+  // A table of formulas by registry number (conversion/input/formula_table.h),
   // for the inventory's table, which has none; empty: none.
   std::string formulas;
   // Refuses, before any output is touched, a file whose start holds none
@@ -127,28 +127,6 @@ struct RunResult {
   std::int64_t formulas_unmatched = 0;
   std::int64_t formulas_conflicting = 0;
 };
-
-// The six summary lines, each ended by CR LF.
-std::string FormatRunSummary(const RunTally& tally, std::string_view date);
-
-// The run's counts as the members of a JSON object, without its braces:
-// the five counts, "not_exported_no_formula", "labelled" and one member for
-// each of the report's reasons on exported lines, named after the reason
-// ("formula_cut", "comment_mark" for "$$ in a field").
-std::string RunCountsJson(const RunResult& result);
-
-// Every reason of the report with its count of lines, in the report's
-// order, the lines not exported first, as a JSON array of [words, lines]
-// ([["polymer", 5], ..., ["registry number check digit", 0]]); "no
-// molecular weight" and "no standard atomic weight" only where `masses` are
-// written. No reason's words need escaping.
-std::string ReasonTalliesJson(const RunResult& result, bool masses);
-
-// Whether the listing had no line with any of the labels.
-inline bool LooksLikeNoListing(const RunTally& tally) { return tally.labelled == 0; }
-
-// What a user is told then, naming the listing as they know it.
-std::string NoListingWarning(std::string_view listing_name);
 
 // Converts the listing "tscainv.dat" of the working directory into
 // "tsca.hpj" and "tsca.txt" there. Returns InputMissing, touching no file,

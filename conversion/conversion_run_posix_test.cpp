@@ -12,7 +12,7 @@
 #include <set>
 
 #include "conversion/conversion_run.h"
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
 #include "conversion/test_support.h"
 
 namespace tsca {

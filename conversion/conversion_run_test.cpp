@@ -7,7 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/run_summary.h"
 #include "conversion/test_support.h"
 
 namespace tsca {

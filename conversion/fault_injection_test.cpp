@@ -7,9 +7,9 @@
 #include <string>
 
 #include "conversion/conversion_run.h"
-#include "conversion/fault_file_system.h"
-#include "conversion/io_failure.h"
-#include "conversion/text_file.h"
+#include "conversion/platform/fault_file_system.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/text_file.h"
 
 namespace tsca {
 namespace {

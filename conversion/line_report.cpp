@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "conversion/formula.h"
-#include "conversion/whole_formula.h"
+#include "conversion/chemistry/formula.h"
+#include "conversion/chemistry/whole_formula.h"
+#include "conversion/text/field_text.h"
 
 namespace tsca {
 namespace {

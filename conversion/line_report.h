@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/platform/text_file.h"
 #include "conversion/substance_record.h"
-#include "conversion/text_file.h"
 
 namespace tsca {
 
@@ -36,7 +36,7 @@ struct ReasonCounts {
   std::int64_t formula_cut = 0;
   std::int64_t formulas_disagree = 0;
   // The first part of the formula, which ##MOLFORM holds, is not one
-  // (conversion/formula.h), or the formula lost a byte: no masses.
+  // (conversion/chemistry/formula.h), or the formula lost a byte: no masses.
   std::int64_t formula_not_understood = 0;
   // Only where masses are written (--format jcamp): a formula of several
   // parts whose first part has its masses, but not the whole its weight (a
@@ -59,9 +59,6 @@ struct ReasonCounts {
 inline constexpr char kPolymerReason[] = "polymer";
 inline constexpr char kUnspecifiedReason[] = "unspecified";
 inline constexpr char kNoFormulaReason[] = "no formula";
-// A line of a listing inside a ZIP archive longer than a table's field may
-// be (CsvReader::kMostFieldBytes): not held, not exported.
-inline constexpr char kLineTooLongReason[] = "line too long";
 
 // A reason of an exported line: its words in the report, its name among
 // the run's counts (--json, the page) and where it is counted.

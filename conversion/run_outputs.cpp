@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
 
 namespace tsca {
 namespace {

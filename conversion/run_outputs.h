@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/native_file.h"
-#include "conversion/text_file.h"
+#include "conversion/platform/native_file.h"
+#include "conversion/platform/text_file.h"
 
 namespace tsca {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
 #include "conversion/test_support.h"
 
 namespace tsca {

@@ -2,15 +2,15 @@
 // the fields the library writes, and what the report and the standard
 // library tell of it. The pass over the inventory, the libraries and the
 // report work on these alone, whichever form the inventory came in (the
-// labelled listing, conversion/line_reader.h; the agency's table,
-// conversion/inventory_table.h).
+// labelled listing, conversion/input/line_reader.h; the agency's table,
+// conversion/input/inventory_table.h).
 #ifndef TSCA_CONVERSION_SUBSTANCE_RECORD_H_
 #define TSCA_CONVERSION_SUBSTANCE_RECORD_H_
 
 #include <cstddef>
 #include <string_view>
 
-#include "conversion/library_entry.h"
+#include "conversion/library/library_entry.h"
 
 namespace tsca {
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ascii_text.h"
+#include "conversion/chemistry/elements.h"
 #include "conversion/conversion_run.h"
-#include "conversion/csv_reader.h"
-#include "conversion/elements.h"
-#include "conversion/io_failure.h"
-#include "conversion/jcamp_library.h"
-#include "conversion/line_reader.h"
-#include "conversion/text_file.h"
+#include "conversion/input/csv_reader.h"
+#include "conversion/input/line_reader.h"
+#include "conversion/library/jcamp_library.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/text_file.h"
+#include "conversion/text/ascii_text.h"
 
 namespace {
 

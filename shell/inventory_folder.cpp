@@ -4,9 +4,9 @@
 #include <exception>
 #include <string_view>
 
-#include "conversion/native_file.h"
-#include "conversion/text_file.h"
-#include "conversion/zip_archive.h"
+#include "conversion/input/zip_archive.h"
+#include "conversion/platform/native_file.h"
+#include "conversion/platform/text_file.h"
 
 namespace tsca_shell {
 namespace {
@@ -14,9 +14,8 @@ namespace {
 bool EndsInCaseless(std::string_view name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   name.remove_prefix(name.size() - extension.size());
-  return std::equal(name.begin(), name.end(), extension.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-  });
+  return std::equal(name.begin(), name.end(), extension.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 }  // namespace

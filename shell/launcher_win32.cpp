@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/wide_text.h"
+#include "conversion/platform/wide_text.h"
 #include "shell/inventory_folder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "conversion/regional_settings.h"
-#include "conversion/text_file.h"
+#include "conversion/platform/text_file.h"
+#include "conversion/text/regional_settings.h"
 #include "shell/startup.h"
 #include "shell/tscaunit.h"
 #include "shell/vcl/application.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "cli/console.h"
-#include "conversion/io_failure.h"
-#include "conversion/native_file.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/native_file.h"
 #include "shell/inventory_folder.h"
 
 namespace tsca_shell {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/vcl/application.h"
 #include "shell/startup.h"
+#include "shell/vcl/application.h"
 
 TForm1* Form1 = nullptr;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion/conversion_run.h"
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
 #include "shell/startup.h"
 
 int RunWithoutWindow() {

@@ -103,13 +103,13 @@ class DocsTest(unittest.TestCase):
     def test_every_field_key_and_reason_the_program_writes_is_named(self):
         formats = (SOURCE / "docs" / "formats.md").read_text(encoding="utf-8")
         command_line = (SOURCE / "docs" / "command-line.md").read_text(encoding="utf-8")
-        library = (SOURCE / "conversion" / "jcamp_library.cpp").read_text()
+        library = (SOURCE / "conversion" / "library" / "jcamp_library.cpp").read_text()
         fields = set(re.findall(r"##\$TSCA [A-Z ]+=", library))
         self.assertGreaterEqual(len(fields), 10)
         for field in fields:
             self.assertIn(f"`{field}", formats, field)
         reasons = set()
-        for header in ("line_report.h", "inventory_table.h"):
+        for header in ("line_report.h", "input/inventory_table.h", "input/listing_source.h"):
             text = (SOURCE / "conversion" / header).read_text()
             reasons.update(re.findall(r'char k\w+Reason\[\] = "([^"]+)"', text))
             reasons.update(re.findall(r'ExportedLineReason k\w+\{\s*"([^"]+)"', text))

@@ -8,12 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "conversion/ascii_text.h"
 #include "conversion/conversion_run.h"
-#include "conversion/io_failure.h"
-#include "conversion/regional_settings.h"
-#include "conversion/text_file.h"
-#include "conversion/zip_archive.h"
+#include "conversion/input/zip_archive.h"
+#include "conversion/platform/io_failure.h"
+#include "conversion/platform/text_file.h"
+#include "conversion/run_summary.h"
+#include "conversion/text/ascii_text.h"
+#include "conversion/text/regional_settings.h"
 
 namespace {
 

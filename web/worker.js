@@ -16,7 +16,7 @@ self.onmessage = (event) => {
 const kListing = "tscainv.dat";
 const kFormulas = "formulas.csv";
 // A ZIP's deflated table, inflated here before the run
-// (conversion/zip_inflate_web.cpp).
+// (conversion/input/zip_inflate_web.cpp).
 const kInflated = kListing + ".inflated";
 const kLibrary = "tsca.hpj";
 // How much of the inflated table is gathered before it becomes a Blob.

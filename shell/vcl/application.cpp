@@ -1,6 +1,6 @@
 #include "shell/vcl/application.h"
 
-#include "conversion/io_failure.h"
+#include "conversion/platform/io_failure.h"
 #include "shell/vcl/form.h"
 
 namespace vcl {

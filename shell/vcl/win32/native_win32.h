@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/wide_text.h"
+#include "conversion/platform/wide_text.h"
 #include "shell/vcl/application.h"
 #include "shell/vcl/form.h"
 #include "shell/vcl/panel.h"

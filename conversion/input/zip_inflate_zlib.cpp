@@ -1,0 +1,93 @@
+// A deflated member inflated by zlib, as the desktop and command-line
+// programs read it on every platform but the page.
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "conversion/input/zip_archive.h"
+#include "conversion/platform/crc32.h"
+
+namespace tsca {
+namespace {
+
+constexpr std::size_t kCompressedBufferSize = 64 * 1024;
+
+class InflatedSource : public ByteSource {
+ public:
+  InflatedSource(InputFile& file, const ZipMember& member, std::string name)
+      : file_(file),
+        member_(member),
+        name_(std::move(name)),
+        next_(member.data_offset),
+        end_(member.data_offset + member.compressed_size),
+        compressed_(new char[kCompressedBufferSize]) {
+    // Raw deflate: the archive has no zlib header around a member.
+    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+  }
+  ~InflatedSource() override { inflateEnd(&stream_); }
+  InflatedSource(const InflatedSource&) = delete;
+  InflatedSource& operator=(const InflatedSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (ended_) return 0;
+    const auto want = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+    stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream_.avail_out = want;
+    // Until the first byte comes out: a read gives whatever inflate had.
+    while (stream_.avail_out == want) {
+      if (stream_.avail_in == 0) {
+        if (next_ == end_) Fail("is cut short: its deflated data ends before the member does");
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
+        const std::size_t got = file_.ReadAt(next_, compressed_.get(), want);
+        if (got < want) Fail("is cut short: its data runs past the archive's end");
+        next_ += got;
+        stream_.next_in = reinterpret_cast<Bytef*>(compressed_.get());
+        stream_.avail_in = static_cast<uInt>(got);
+      }
+      const int status = inflate(&stream_, Z_NO_FLUSH);
+      if (status == Z_STREAM_END) {
+        ended_ = true;
+        break;
+      }
+      if (status == Z_MEM_ERROR) throw std::bad_alloc();
+      if (status != Z_OK && status != Z_BUF_ERROR)
+        Fail("is damaged: its deflated data is not whole");
+    }
+    return want - stream_.avail_out;
+  }
+
+ private:
+  [[noreturn]] void Fail(std::string_view why) { FailMember(name_, member_, why); }
+
+  InputFile& file_;
+  ZipMember member_;
+  std::string name_;
+  std::uint64_t next_;
+  std::uint64_t end_;
+  std::unique_ptr<char[]> compressed_;
+  z_stream stream_{};
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::uint32_t FastCrc32(std::uint32_t crc, std::string_view bytes) {
+  // zlib takes its lengths in 32 bits.
+  while (bytes.size() > (1u << 30)) {
+    crc = static_cast<std::uint32_t>(
+        crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), 1u << 30));
+    bytes.remove_prefix(1u << 30);
+  }
+  return static_cast<std::uint32_t>(
+      crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile& file, const ZipMember& member,
+                                               const std::string& name) {
+  return std::make_unique<InflatedSource>(file, member, name);
+}
+
+}  // namespace tsca
