@@ -1,5 +1,6 @@
 #include "conversion/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,34 @@ std::string ReadFile(const std::string& path) {
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
+}
+
+namespace {
+
+// Hands out its bytes in reads of at most `most`, so that a reader meets
+// every buffer boundary its case puts there.
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(std::string bytes, std::size_t most) : bytes_(std::move(bytes)), most_(most) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, most_, bytes_.size() - at_});
+    bytes_.copy(buffer, count, at_);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t most_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t buffer_size, std::string name) {
+  return std::make_unique<InputFile>(std::make_unique<MemorySource>(std::move(bytes), buffer_size),
+                                     std::move(name), buffer_size);
 }
 
 RunOptions OptionsWritingTo(std::string library, std::string summary) {

@@ -3,9 +3,11 @@
 #define TSCA_CONVERSION_TEST_SUPPORT_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "conversion/conversion_run.h"
+#include "conversion/platform/text_file.h"
 
 namespace tsca::testing {
 
@@ -31,6 +33,11 @@ class ScratchFolder {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+
+// An input of `bytes` in memory, read `buffer_size` bytes at a time, as a
+// pipe: for the readers' cases.
+std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t buffer_size = 4096,
+                                   std::string name = "input");
 
 // The default run with its outputs named otherwise.
 RunOptions OptionsWritingTo(std::string library, std::string summary = SummaryFileName);

@@ -90,6 +90,13 @@ InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
   if (info_.kind == FileKind::kRegular) Check(FileSize(file_, &size_at_open_), name_);
 }
 
+InputFile::InputFile(std::unique_ptr<ByteSource> source, std::string name,
+                     std::size_t buffer_size)
+    : InputFile(kNoFile, false, std::move(name), buffer_size) {
+  info_.kind = FileKind::kPipe;
+  ReadFrom(std::move(source));
+}
+
 // A source that reads the file on a thread of its own is stopped before the
 // file is closed under it.
 InputFile::~InputFile() {

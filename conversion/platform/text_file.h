@@ -39,6 +39,9 @@ class InputFile {
   // input); `name` stands for it in failures. Throws IoFailure when `file`
   // is kNoFile.
   InputFile(NativeFile file, std::string name, std::size_t buffer_size);
+  // Reads `source`, with no file behind it, as a pipe is read: bytes made
+  // in memory (the readers' own tests).
+  InputFile(std::unique_ptr<ByteSource> source, std::string name, std::size_t buffer_size);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
