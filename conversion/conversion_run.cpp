@@ -41,8 +41,7 @@ std::unique_ptr<InputFile> OpenListing(const std::string& path, std::string* mem
   // The directory is at the archive's end: a pipe would have to be held
   // whole to reach it, and standard input may not stand at the start.
   if (IsStandardStream(path) || file->kind() != FileKind::kRegular)
-    throw IoFailure(file->name() +
-                    ": is a ZIP archive, which is read only from a file: name the file itself");
+    throw IoFailure(FailureReason::kZipFromStream, file->name());
   ZipArchive archive(*file);
   const ZipMember& table = archive.InventoryMember();
   *member = table.name;
@@ -158,9 +157,7 @@ RunOutcome RunConversion(const RunOptions& options, RunResult* result) {
   std::optional<FormulaTable> formulas;
   const bool is_table = StartsAnInventoryTable(*listing);
   if (!is_table && options.refuse_unknown && !StartsAListing(*listing))
-    throw IoFailure(listing->name() +
-                    ": is neither a listing (RN: ... IN: ... MF: ...) nor an inventory table"
-                    " (CSV with the columns CASRN and ChemName), nor a ZIP archive holding one");
+    throw IoFailure(FailureReason::kNeitherListingNorTable, listing->name());
   if (is_table) {
     table.emplace(*listing, listing->name());
     // The user's formulas, read before any output is touched.

@@ -129,20 +129,21 @@ OutputFile& RunOutputs::Open(Role role, const std::string& path, std::size_t buf
 void RunOutputs::RefuseAliases(const InputFile& listing) const {
   for (const Output& output : outputs_)
     if (SameFile(output.file->Identity(), listing.Identity()))
-      throw IoFailure(output.file->name() + ": is the listing " + listing.name() + " itself");
+      throw IoFailure(FailureReason::kIsAnotherFile, output.file->name(),
+                      {"listing", listing.name()});
   for (std::size_t i = 0; i < outputs_.size(); ++i)
     for (std::size_t j = i + 1; j < outputs_.size(); ++j)
       if (SameFile(outputs_[j].file->Identity(), outputs_[i].file->Identity()))
-        throw IoFailure(outputs_[j].file->name() + ": is the " + RoleName(outputs_[i].role) + " " +
-                        outputs_[i].file->name() + " itself");
+        throw IoFailure(FailureReason::kIsAnotherFile, outputs_[j].file->name(),
+                        {std::string(RoleName(outputs_[i].role)), outputs_[i].file->name()});
 }
 
 void RunOutputs::RefuseInput(FileIdentity identity, const std::string& name,
                              std::string_view role) const {
   for (const Output& output : outputs_)
     if (SameFile(output.file->Identity(), identity))
-      throw IoFailure(output.file->name() + ": is the " + std::string(role) + " " + name +
-                      " itself");
+      throw IoFailure(FailureReason::kIsAnotherFile, output.file->name(),
+                      {std::string(role), name});
 }
 
 void RunOutputs::Claim() {
@@ -163,9 +164,9 @@ void RunOutputs::Claim() {
       output.state = OutputState::kHeldElsewhere;
       // A program that only reads the file holds a shared lock: the file
       // is not another run's, but it is not to be written under it either.
-      throw IoFailure(output.file->name() + (output.file->HeldByReadersOnly()
-                                                 ? ": is being read by another program"
-                                                 : ": is being written by another run"));
+      throw IoFailure(output.file->HeldByReadersOnly() ? FailureReason::kOutputBeingRead
+                                                       : FailureReason::kOutputBeingWritten,
+                      output.file->name());
     }
     output.state = OutputState::kLocked;
   }
@@ -208,12 +209,9 @@ void RunOutputs::CloseDurably(Output& output) {
     // shell's ">" meanwhile: the run's later writes then leave a hole where
     // the earlier ones were, and no summary may vouch for that.
     if (output.standard_output && !file.WrittenBytesStand(output.start))
-      throw IoFailure(file.name() +
-                      ": was emptied or cut by another program while the run wrote it");
+      throw IoFailure(FailureReason::kOutputEmptiedByAnother, file.name());
     if (output.standard_output && !file.WrittenBytesRead(output.start))
-      throw IoFailure(file.name() +
-                      ": was written by another program while the run wrote it: what it holds"
-                      " is not the run's");
+      throw IoFailure(FailureReason::kOutputWrittenByAnother, file.name());
   }
   file.Close();
   if (regular && output.created)

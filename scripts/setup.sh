@@ -13,28 +13,33 @@ case $job in
   *) echo "Usage: scripts/setup.sh [run|web|deb|windows|package|test]" >&2; exit 2 ;;
 esac
 
-if [[ $job == web ]]; then
-  packages=(cmake ninja-build emscripten)
-else
-  packages=(
-    # building and running both programs
-    cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-    # the inflating of the agency's ZIP: zlib, and ISA-L where it is faster
-    zlib1g-dev libisal-dev
-  )
+case $job in
+  # The page, and the Windows programs cross-built: no Qt, no host libraries.
+  web | windows) packages=(cmake ninja-build) ;;
+  *)
+    packages=(
+      # building and running both programs
+      cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+      # the inflating of the agency's ZIP: zlib, and ISA-L where it is faster
+      zlib1g-dev libisal-dev
+    )
+    ;;
+esac
+if [[ $job != run ]]; then
+  # the page, alone and inside every package
+  packages+=(emscripten)
 fi
 if [[ $job == deb || $job == package || $job == test ]]; then
   packages+=(
-    # the page inside every package, the Debian tools
-    emscripten dpkg-dev file
+    # the Debian tools
+    dpkg-dev file
   )
 fi
 if [[ $job == windows || $job == package || $job == test ]]; then
   packages+=(
-    # the page inside every package; the cross build, which runs its
-    # programs under Wine; the installer; the icons
-    emscripten g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick
-    libz-mingw-w64-dev
+    # the cross build, which runs its programs under Wine; the installer;
+    # the icons
+    g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick libz-mingw-w64-dev
   )
 fi
 if [[ $job == test ]]; then
@@ -46,11 +51,11 @@ if [[ $job == test ]]; then
     # periodictable, the references for the masses
     libjmol-java default-jdk-headless python3-rdkit python3-periodictable
     # the desktop program under a real X server
-    xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+    xvfb xauth openbox xdotool wmctrl x11-utils
     # and under a real Wayland compositor
     weston qt6-wayland
     # installing and packaging, and opening a listing as a file manager does
-    desktop-file-utils groff-base man-db mandoc dpkg-dev file lintian
+    desktop-file-utils groff-base man-db mandoc lintian
     shared-mime-info libglib2.0-bin procps bash-completion
     # the Windows programs: GoogleTest's sources, the icons' and the
     # installer's checks

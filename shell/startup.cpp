@@ -73,13 +73,9 @@ std::string FolderInput(const std::string& folder) {
   if (tsca::FileExists(listing)) return listing;
   const std::vector<std::string> found = InventoriesIn(folder);
   if (found.size() == 1) return tsca_cli::BesideFile(listing, found.front());
-  if (found.empty())
-    throw tsca::IoFailure(folder + ": is a folder without the listing " +
-                          std::string(tsca::InventoryFileName) +
-                          ", nor an inventory table (TSCAINV_*.csv) or a ZIP that holds one");
-  throw tsca::IoFailure(folder + ": is a folder without the listing " +
-                        std::string(tsca::InventoryFileName) + " but with several inventories (" +
-                        tsca::BoundedList(found) + "): name one of them");
+  if (found.empty()) throw tsca::IoFailure(tsca::FailureReason::kFolderWithoutInventory, folder);
+  throw tsca::IoFailure(tsca::FailureReason::kFolderWithSeveral, folder,
+                        {tsca::BoundedList(found)});
 }
 
 }  // namespace
@@ -96,7 +92,8 @@ tsca::RunOutcome RunStartupConversion(const Waiting& waiting) {
   options.summary_path = tsca_cli::BesideFile(listing, tsca::SummaryFileName);
   options.refuse_unknown = true;
   if (tsca::RunConversion(options) == tsca::RunOutcome::InputMissing)
-    throw tsca::IoFailure(listing + ": " + tsca::IoMessage(tsca::kFileNotFound));
+    throw tsca::IoFailure(tsca::FailureReason::kSystem, listing,
+                          {tsca::IoMessage(tsca::kFileNotFound)});
   return tsca::RunOutcome::Finished;
 }
 

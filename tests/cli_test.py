@@ -40,7 +40,7 @@ REASON_KEYS = {
 
 class CliTest(support.ScratchTest):
     def convert(self, *arguments, **options):
-        return self.run_in_folder([BINARY, *arguments], **options)
+        return self.run_in_folder(support.own_devices([BINARY, *arguments]), **options)
 
     def test_no_arguments_is_the_desktop_run(self):
         self.put_sample()
@@ -400,8 +400,9 @@ class CliTest(support.ScratchTest):
                 self.put_sample()
                 if stdin == from_file:
                     with open(self.path("tscainv.dat"), "rb") as source:
-                        result = subprocess.run([BINARY, *arguments], cwd=self.folder,
-                                                stdin=source, capture_output=True, timeout=60)
+                        result = subprocess.run(support.own_devices([BINARY, *arguments]),
+                                                cwd=self.folder, stdin=source,
+                                                capture_output=True, timeout=60)
                 else:
                     result = self.convert(*arguments, stdin=listing)
                 self.assertEqual((result.returncode, result.stderr.decode()),

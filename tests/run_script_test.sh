@@ -56,6 +56,47 @@ check "setup.sh test asks for the tests' packages" grep -q "apt-get.* wine " <<<
 check "setup.sh test does not ask again for the main job's" \
   bash -c '! grep -q "apt-get.* qt6-base-dev" <<<"$1"' _ "$output"
 
+output=$(as_user "$scratch/src/scripts/run.sh" --help 2>&1) && status=0 || status=$?
+check "run.sh --help succeeds" test "$status" -eq 0
+check "run.sh --help prints its usage" grep -q "^Usage: scripts/run.sh" <<<"$output"
+for arguments in "--table $scratch/empty" "--bogus" "a b"; do
+  # shellcheck disable=SC2086
+  output=$(as_user "$scratch/src/scripts/run.sh" $arguments 2>&1) && status=0 || status=$?
+  check "run.sh $arguments is a usage error" test "$status" -eq 2
+  check "run.sh $arguments shows the usage" grep -q "^Usage: scripts/run.sh" <<<"$output"
+done
+
+# A table and a ZIP given as files: converted beside them.
+mkdir "$scratch/given"
+cp "$top/examples/TSCAINV_122026.csv" "$scratch/given/"
+(cd "$scratch/given" && zip -q download.zip TSCAINV_122026.csv && mkdir zipped && mv download.zip zipped/)
+chown -R 65534:65534 "$scratch/given"
+for file in "$scratch/given/TSCAINV_122026.csv" "$scratch/given/zipped/download.zip"; do
+  output=$(as_user "$scratch/src/scripts/run.sh" "$file" 2>&1) && status=0 || status=$?
+  check "run.sh $(basename "$file") converts it" test "$status" -eq 0
+  check "run.sh $(basename "$file") writes beside it" test -s "$(dirname "$file")/tsca.hpj"
+  check "run.sh $(basename "$file") shows its summary" grep -q "Total exported: 20" <<<"$output"
+done
+
+# Each job's list as setup.sh asks for it where nothing is installed: each
+# package once, and the Windows programs without Qt.
+mkdir "$scratch/none"
+printf '#!/bin/sh\nexit 1\n' > "$scratch/none/dpkg-query"
+chmod 755 "$scratch/none/dpkg-query"
+once() {  # WORDS: no word twice
+  test -z "$(tr ' ' '\n' <<<"$1" | grep -v '^$' | sort | uniq -d)"
+}
+for job in run web deb windows package test; do
+  asked=$(setpriv --reuid=65534 --regid=65534 --clear-groups -- env -i \
+    PATH="$scratch/none:/usr/bin:/bin" "$top/scripts/setup.sh" "$job" 2>&1 |
+    sed -n 's/^ *apt-get update && apt-get install -y --no-install-recommends //p') || true
+  check "setup.sh $job asks for something" test -n "$asked"
+  check "setup.sh $job asks for each package once" once "$asked"
+  if [[ $job == windows || $job == web ]]; then
+    check "setup.sh $job asks for no Qt" bash -c '! grep -q qt6 <<<"$1"' _ "$asked"
+  fi
+done
+
 for folder in "$scratch/no-such-folder" "$scratch/empty"; do
   output=$(as_user "$scratch/src/scripts/run.sh" "$folder" 2>&1) && status=0 || status=$?
   check "run.sh $(basename "$folder") fails" test "$status" -eq 1

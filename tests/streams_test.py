@@ -21,7 +21,7 @@ HEADER = b"what the file held before\n"
 class StreamsTest(support.ScratchTest):
     def convert(self, *arguments, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
                 pass_fds=(), preexec_fn=None):
-        return subprocess.run([BINARY, *arguments], cwd=self.folder, stdin=stdin,
+        return subprocess.run(support.own_devices([BINARY, *arguments]), cwd=self.folder, stdin=stdin,
                               stdout=stdout, stderr=subprocess.PIPE, timeout=60,
                               pass_fds=pass_fds, preexec_fn=preexec_fn)
 
@@ -40,9 +40,9 @@ class StreamsTest(support.ScratchTest):
 
     def test_standard_output_is_appended_to_where_it_stands(self):
         hpj = self.reference()
-        jcamp_pipe = subprocess.run([BINARY, "--format", "jcamp", "-o", "-", "-s", os.devnull,
-                                     str(support.SAMPLE)], capture_output=True, timeout=60,
-                                    check=True).stdout
+        jcamp_pipe = subprocess.run(support.own_devices([BINARY, "--format", "jcamp", "-o", "-",
+                                                         "-s", os.devnull, str(support.SAMPLE)]),
+                                    capture_output=True, timeout=60, check=True).stdout
         cases = [
             ("library", ["-o", "-"], hpj["library"]),
             ("summary", ["-s", "-"], None),
@@ -163,29 +163,36 @@ class StreamsTest(support.ScratchTest):
                     result.stderr)
 
     def test_two_runs_into_the_same_outputs(self):
-        self.put_sample()
-        subprocess.run([sys.executable, str(GENERATOR), "400000", str(self.path("tscainv.dat"))],
-                       check=True, timeout=120)
+        # The first run reads its listing from a named pipe and is held there,
+        # its outputs open and locked, until the second has tried and ended.
+        listing = self.path("listing.dat")
+        subprocess.run([sys.executable, str(GENERATOR), "20000", str(listing)], check=True,
+                       timeout=120)
+        data = listing.read_bytes()
         expected = self.folder / "expected"
         expected.mkdir()
-        os.symlink(self.path("tscainv.dat"), expected / "tscainv.dat")
-        subprocess.run([BINARY, "-q"], cwd=expected, check=True, timeout=120)
-
+        subprocess.run([BINARY, "-q", str(listing)], cwd=expected, check=True, timeout=120)
+        os.mkfifo(self.path("tscainv.dat"))
         first = subprocess.Popen([BINARY, "-q"], cwd=self.folder, stderr=subprocess.PIPE)
-        # The second starts once the first holds its outputs and is writing.
-        deadline = time.monotonic() + 60
-        while (not self.path("tsca.hpj").exists() or
-               self.path("tsca.hpj").stat().st_size == 0) and first.poll() is None:
-            self.assertLess(time.monotonic(), deadline)
-            time.sleep(0.001)
-        second = self.convert("-q")
-        self.assertEqual(first.wait(timeout=120), 0, first.stderr.read())
-        first.stderr.close()
-        if second.returncode == 0:
-            self.skipTest("the first run ended before the second began")
-        self.assertEqual(second.returncode, 1)
-        self.assertEqual(second.stderr,
-                         b"tsca-convert: tsca.hpj: is being written by another run\n")
+        try:
+            with open(self.path("tscainv.dat"), "wb") as pipe:
+                half = len(data) // 2
+                pipe.write(data[:half])
+                pipe.flush()
+                deadline = time.monotonic() + 60
+                while not self.path("tsca.hpj").exists() or self.path("tsca.hpj").stat().st_size == 0:
+                    self.assertIsNone(first.poll(), "the first run ended early")
+                    self.assertLess(time.monotonic(), deadline, "the first run wrote nothing")
+                    time.sleep(0.01)
+                second = self.convert("-q", str(listing))
+                pipe.write(data[half:])
+            self.assertEqual(first.wait(timeout=120), 0, first.stderr.read())
+        finally:
+            if first.poll() is None:
+                first.kill()
+            first.stderr.close()
+        self.assertEqual((second.returncode, second.stderr),
+                         (1, b"tsca-convert: tsca.hpj: is being written by another run\n"))
         self.assertEqual(self.path("tsca.hpj").read_bytes(),
                          (expected / "tsca.hpj").read_bytes())
         self.assertEqual(support.summary_without_date(self.path("tsca.txt").read_bytes()),
@@ -348,8 +355,8 @@ class StreamsTest(support.ScratchTest):
                 expected = subprocess.run(faked + ["date", "+%x"], env=env,
                                           capture_output=True, check=True).stdout
                 expected = expected.rstrip(b"\n")
-                result = subprocess.run(faked + [BINARY, "-q", "-o", os.devnull,
-                                                 "-s", "-"],
+                result = subprocess.run(support.own_devices(faked + [BINARY, "-q", "-o", os.devnull,
+                                                                     "-s", "-"]),
                                         cwd=self.folder, env=env, capture_output=True,
                                         timeout=60)
                 self.assertEqual(result.returncode, 0, result.stderr)

@@ -31,6 +31,31 @@ def unprivileged(command):
             "--clear-groups", "--"] + list(command)
 
 
+# A /dev of the program's own: a tmpfs with the few devices the suites name,
+# made anew for each run, so that whatever the program does to a path it is
+# given there touches none of the machine's.
+_OWN_DEVICES = (
+    "mount -t tmpfs -o mode=755 tsca-devices /dev"
+    " && mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/zero c 1 5"
+    " && mknod -m 666 /dev/full c 1 7 && mknod -m 666 /dev/urandom c 1 9"
+    " && ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/0 /dev/stdin"
+    " && ln -s /proc/self/fd/1 /dev/stdout && ln -s /proc/self/fd/2 /dev/stderr"
+    # faketime's semaphores
+    " && mkdir /dev/shm && mount -t tmpfs -o mode=1777 tsca-shm /dev/shm"
+    ' && exec "$@"')
+
+
+def own_devices(command):
+    """`command` for a program that may be handed device paths (/dev/stdout,
+    /dev/full, /dev/null) as outputs: as root, which may remove or replace
+    any of them, in a mount namespace of its own whose /dev is its own; as
+    another user, whom the permission bits keep off the machine's, as it is."""
+    if os.geteuid() != 0:
+        return list(command)
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", _OWN_DEVICES, "sh",
+            *command]
+
+
 class ScratchTest(unittest.TestCase):
     """Each test runs in a fresh folder that any user may enter."""
 

@@ -58,7 +58,7 @@ def registry_number(casrn, casregno):
 
 class TableTest(support.ScratchTest):
     def convert(self, *arguments):
-        return self.run_in_folder([TSCA_CONVERT, *arguments])
+        return self.run_in_folder(support.own_devices([TSCA_CONVERT, *arguments]))
 
     def test_the_sample_table(self):
         result = self.convert("--json", "-o", "lib.hpj", "--report", "r.tsv", str(SAMPLE))

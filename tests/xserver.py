@@ -101,18 +101,52 @@ class MapWatch:
         self.process = subprocess.Popen(
             ["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        # xev gives no sign that it listens; it selects its events at once.
-        time.sleep(1.0)
+        self.output = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        # xev gives no sign that it listens: a window of its own, mapped
+        # once it is, shows that it does when its map is heard, and is left
+        # out of what was mapped.
+        probe = subprocess.Popen(["stdbuf", "-oL", "xev", "-name", "tsca-map-probe",
+                                  "-geometry", "1x1"], env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            first = probe.stdout.readline().decode().replace(",", " ").split()
+            self.probe = first[first.index("Outer") + 3]
+
+            # Mapped again until heard: a map before xev listened is lost.
+            # A window manager maps its frame instead, and is heard taking
+            # the window into it.
+            def heard():
+                if self.probe in "".join(self.output):
+                    return True
+                for action in ("windowunmap", "windowmap"):
+                    subprocess.run(["xdotool", action, "--sync", self.probe], env=env,
+                                   capture_output=True, timeout=30)
+                return False
+
+            wait_for(heard, timeout=30, what="xev to listen")
+        finally:
+            probe.terminate()
+            probe.communicate(timeout=30)
+
+    def _read(self):
+        for line in iter(self.process.stdout.readline, b""):
+            self.output.append(line.decode())
 
     def mapped_sizes(self):
         """Stops watching; the sizes (width, height) of the windows mapped."""
         self.process.terminate()
-        output = self.process.communicate(timeout=30)[0].decode()
+        self.process.wait(timeout=30)
+        self.reader.join(timeout=30)
+        output = "".join(self.output)
         sizes, mapped = {}, []
 
         def last_window(words):
             return words[len(words) - words[::-1].index("window")]
 
+        # The probe, and the frame a window manager put it in.
+        probes = {self.probe}
         for event in output.split("\n\n"):
             words = event.replace(",", " ").split()
             if event.startswith("CreateNotify") and "width" in words:
@@ -120,7 +154,9 @@ class MapWatch:
                                              int(words[words.index("height") + 1]))
             elif event.startswith("MapNotify"):
                 mapped.append(last_window(words))
-        return [sizes[w] for w in mapped if w in sizes]
+            elif event.startswith("ReparentNotify") and last_window(words) == self.probe:
+                probes.add(words[words.index("parent") + 1])
+        return [sizes[w] for w in mapped if w in sizes and w not in probes]
 
 
 class XServer:

@@ -30,7 +30,7 @@ def big_table(rows):
 
 class ZipTest(support.ScratchTest):
     def convert(self, *arguments, stdin=b""):
-        return self.run_in_folder([TSCA_CONVERT, *arguments], stdin=stdin)
+        return self.run_in_folder(support.own_devices([TSCA_CONVERT, *arguments]), stdin=stdin)
 
     def zipped(self, name, members, compression=zipfile.ZIP_DEFLATED, **options):
         with zipfile.ZipFile(self.path(name), "w", compression, **options) as archive:

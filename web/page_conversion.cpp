@@ -32,11 +32,31 @@ std::string counts;
 std::string report_rows;
 std::string failure;
 std::string failure_path;
+// What the page tells when the table inflated by the browser is not whole.
+std::string inflate_failure;
 // Where the inventory's table lies in a ZIP archive, or nothing.
 std::string member;
 // What the user is told of a file in which no line looked like a listing,
 // or nothing.
 std::string warning;
+
+// The store's name of the table of formulas.
+constexpr char kFormulas[] = "formulas.csv";
+
+// Keeps the failure of a call for the worker. A refusal about the store's
+// listing or table of formulas names it as the user chose it: its reason's
+// words are said anew about that name.
+void Failed(const std::exception& error, const char* listing_name, const char* formulas_name = "") {
+  failure = tsca::FailureMessage(error);
+  const auto* io = dynamic_cast<const tsca::IoFailure*>(&error);
+  if (!io) return;
+  failure_path = io->path();
+  if (io->reason() == tsca::FailureReason::kSystem) return;
+  if (io->subject() == tsca::InventoryFileName)
+    failure = tsca::RefusalMessage(io->reason(), listing_name, io->details());
+  else if (io->subject() == kFormulas && *formulas_name)
+    failure = tsca::RefusalMessage(io->reason(), formulas_name, io->details());
+}
 
 }  // namespace
 
@@ -45,10 +65,11 @@ extern "C" {
 // Converts "tscainv.dat" of the store into "tsca.hpj", "tsca.txt" and, when
 // `report` is set, "tsca-report.tsv", in the format named `format` ("hpj",
 // "jcamp"); `listing_name` is the listing's name as the user chose it. With
-// `formulas`, the store's "formulas.csv" gives the inventory table's
-// formulas. Returns 0 when the run finished, 1 when it failed.
+// a `formulas_name` (the name the user chose it by), the store's
+// "formulas.csv" gives the inventory table's formulas. Returns 0 when the
+// run finished, 1 when it failed.
 EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, int report,
-                                           const char* listing_name, int formulas) {
+                                           const char* listing_name, const char* formulas_name) {
   summary.clear();
   warning.clear();
   counts.clear();
@@ -65,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
   options.end_records = end_records != 0;
   if (report) options.line_report = "tsca-report.tsv";
   options.listing_name = listing_name;
-  if (formulas) options.formulas = "formulas.csv";
+  if (*formulas_name) options.formulas = kFormulas;
   // The page shows what was not exported and why, report or not.
   options.count_reasons = true;
   options.kept_report_rows = kShownReportRows;
@@ -84,8 +105,7 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
     if (tsca::LooksLikeNoListing(result.tally)) warning = tsca::NoListingWarning(listing_name);
     return 0;
   } catch (const std::exception& error) {
-    failure = tsca::FailureMessage(error);
-    if (const auto* io = dynamic_cast<const tsca::IoFailure*>(&error)) failure_path = io->path();
+    Failed(error, listing_name, formulas_name);
   }
   return 1;
 }
@@ -94,9 +114,11 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_convert(const char* format, int end_records, 
 // is a ZIP archive, for the worker to inflate it before the run: a JSON
 // object {"name", "offset", "compressed", "size", "method"}, or an empty
 // text for any other file. Returns 1, with the failure, for an archive that
-// cannot be converted (no table in it, damaged, encrypted).
-EMSCRIPTEN_KEEPALIVE int tsca_page_zip_member() {
+// cannot be converted (no table in it, damaged, encrypted); `listing_name`
+// is the archive's name as the user chose it.
+EMSCRIPTEN_KEEPALIVE int tsca_page_zip_member(const char* listing_name) {
   member.clear();
+  inflate_failure.clear();
   failure.clear();
   failure_path.clear();
   try {
@@ -112,15 +134,17 @@ EMSCRIPTEN_KEEPALIVE int tsca_page_zip_member() {
              ", \"compressed\": " + std::to_string(located.compressed_size) +
              ", \"size\": " + std::to_string(located.size) +
              ", \"method\": " + std::to_string(located.method) + "}";
+    inflate_failure =
+        tsca::RefusalMessage(tsca::FailureReason::kMemberDeflatedNotWhole, listing_name, {name});
     return 0;
   } catch (const std::exception& error) {
-    failure = tsca::FailureMessage(error);
-    if (const auto* io = dynamic_cast<const tsca::IoFailure*>(&error)) failure_path = io->path();
+    Failed(error, listing_name);
   }
   return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_member() { return member.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tsca_page_inflate_failure() { return inflate_failure.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_summary() { return summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_counts() { return counts.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* tsca_page_warning() { return warning.c_str(); }

@@ -33,9 +33,8 @@ function downloadName(name, format) {
 // the user knows them by.
 function runFailure(tsca, listing, formulas, memory) {
   const path = tsca.UTF8ToString(tsca._tsca_page_failure_path());
-  let message = tsca.UTF8ToString(tsca._tsca_page_failure());
-  // A refusal names the file in its words.
-  if (message.startsWith(kListing + ": ")) message = listing.name + message.slice(kListing.length);
+  // A refusal names the listing as the user chose it already.
+  const message = tsca.UTF8ToString(tsca._tsca_page_failure());
   return {
     type: "failed",
     message,
@@ -110,7 +109,7 @@ async function run(tsca, job) {
   store.addInput(kListing, job.listing);
   if (job.formulas) store.addInput(kFormulas, job.formulas);
   tsca.tscaStore = store;
-  if (tsca._tsca_page_zip_member())
+  if (tsca.ccall("tsca_page_zip_member", "number", ["string"], [job.listing.name]))
     return runFailure(tsca, job.listing, job.formulas, tsca.HEAPU8.length);
   const found = tsca.UTF8ToString(tsca._tsca_page_member());
   if (found) member = JSON.parse(found);
@@ -131,8 +130,7 @@ async function run(tsca, job) {
     } catch (error) {
       return {
         type: "failed",
-        message: job.listing.name + ": " + member.name +
-          " is damaged: its deflated data is not whole",
+        message: tsca.UTF8ToString(tsca._tsca_page_inflate_failure()),
         file: "",
         memory: tsca.HEAPU8.length,
       };
@@ -147,9 +145,9 @@ async function run(tsca, job) {
 // failure in words. Nothing of a failed run is offered.
 function convert(tsca, store, { listing, formulas, format, endRecords, report }) {
   const failed = tsca.ccall("tsca_page_convert", "number",
-                            ["string", "number", "number", "string", "number"],
+                            ["string", "number", "number", "string", "string"],
                             [format, endRecords ? 1 : 0, report ? 1 : 0, listing.name,
-                             formulas ? 1 : 0]);
+                             formulas ? formulas.name : ""]);
   const memory = tsca.HEAPU8.length;
   if (failed) return runFailure(tsca, listing, formulas, memory);
   try {

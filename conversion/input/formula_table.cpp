@@ -139,10 +139,7 @@ void FormulaTable::Add(std::string_view registry_number, std::string_view formul
 
 void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
   const char separator = FindSeparator(FirstLine(file.Available()), FormulaTableColumns);
-  if (separator == 0)
-    throw IoFailure(path +
-                    ": is a table whose header reads as a table of formulas split by more than"
-                    " one separator (comma, semicolon, tab): save it again with one");
+  if (separator == 0) throw IoFailure(FailureReason::kFormulasSeparators, path);
   CsvReader csv(file, separator);
   csv.KeepAtMost(1024);
   const bool has_header = csv.Next();
@@ -150,11 +147,7 @@ void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
       has_header ? Column(csv, RegistryNumberColumns()) : std::nullopt;
   const std::optional<std::size_t> formula =
       has_header ? Column(csv, FormulaColumns()) : std::nullopt;
-  if (!registry_number || !formula)
-    throw IoFailure(path +
-                    ": is no table of formulas: it needs a column of registry numbers (CASRN,"
-                    " CAS, CAS_RN, CAS Number, ...) and one of formulas (MOLECULAR_FORMULA,"
-                    " Formula, MF, ...)");
+  if (!registry_number || !formula) throw IoFailure(FailureReason::kNoFormulaTable, path);
   // Two columns either name fits: which the join took would be a guess.
   for (const auto& names : {RegistryNumberColumns(), FormulaColumns()}) {
     std::vector<std::string> matching;
@@ -162,10 +155,9 @@ void FormulaTable::ReadTable(InputFile& file, const std::string& path) {
       for (std::string_view name : names)
         if (SameName(Trim(csv.field(i)), name)) matching.emplace_back(Trim(csv.field(i)));
     if (matching.size() > 1)
-      throw IoFailure(path + ": is a table of formulas with " + std::to_string(matching.size()) +
-                      " columns of " +
-                      (names.front() == "CASRN" ? "registry numbers" : "formulas") + " (" +
-                      BoundedList(matching) + "): keep the one to join by");
+      throw IoFailure(names.front() == "CASRN" ? FailureReason::kFormulasTwoRegistryColumns
+                                               : FailureReason::kFormulasTwoFormulaColumns,
+                      path, {std::to_string(matching.size()), BoundedList(matching)});
   }
   csv.KeepAtMost(std::max(*registry_number, *formula) + 1);
   while (csv.Next<false>())

@@ -41,10 +41,7 @@ int InventoryColumns(const std::vector<std::string>& fields) {
 
 char HeaderSeparator(InputFile& file, std::string_view name) {
   const char separator = FindSeparator(FirstLine(file.Available()), InventoryColumns);
-  if (separator == 0)
-    throw IoFailure(std::string(name) +
-                    ": is a table whose header reads as the inventory's columns split by more"
-                    " than one separator (comma, semicolon, tab): save it again with one");
+  if (separator == 0) throw IoFailure(FailureReason::kTableSeparators, std::string(name));
   return separator;
 }
 
@@ -118,10 +115,7 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name)
       AppendAscii(Trim(field), column);
       columns.push_back(column.substr(0, 40));
     }
-    throw IoFailure(std::string(name) +
-                    ": is a table without the inventory's columns CASRN and ChemName"
-                    " (its columns: " +
-                    BoundedList(columns) + ")");
+    throw IoFailure(FailureReason::kTableWithoutColumns, std::string(name), {BoundedList(columns)});
   }
   // Two columns of one name: which the reader took would be a guess.
   for (std::string_view column : {kRegistryNumberColumn, kNameColumn}) {
@@ -129,9 +123,8 @@ InventoryTable::InventoryTable(InputFile& file, std::string_view name)
     for (std::size_t i = 0; i < header.size(); ++i)
       if (Trim(header[i]) == column) places.push_back(std::to_string(i + 1));
     if (places.size() > 1)
-      throw IoFailure(std::string(name) + ": is a table with " + std::to_string(places.size()) +
-                      " columns " + std::string(column) + " (columns " + BoundedList(places) +
-                      "): keep the one to convert");
+      throw IoFailure(FailureReason::kTableTwoColumns, std::string(name),
+                      {std::to_string(places.size()), std::string(column), BoundedList(places)});
   }
   columns_ = header.size();
   // A row keeps one field more than the header has: enough to know it has

@@ -17,7 +17,7 @@ class Counting : public ByteSource {
   Counting(std::size_t total, bool fails) : total_(total), fails_(fails) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     if (next_ == total_) {
-      if (fails_) throw IoFailure("source: is damaged");
+      if (fails_) throw IoFailure(FailureReason::kZip64FieldCut, "source");
       return 0;
     }
     const std::size_t part = std::min({size, total_ - next_, 1 + next_ % 7919});
@@ -62,7 +62,7 @@ TEST(ReadAheadTest, AFailureComesAfterEveryByteBeforeIt) {
     while (std::size_t got = source->Read(bytes.data(), bytes.size())) all.append(bytes, 0, got);
     ADD_FAILURE() << "no failure";
   } catch (const IoFailure& failure) {
-    EXPECT_STREQ(failure.what(), "source: is damaged");
+    EXPECT_STREQ(failure.what(), "source: is damaged: a ZIP64 field is cut short");
   }
   EXPECT_EQ(all.size(), 1'000'003u);
   EXPECT_TRUE(Counted(all));

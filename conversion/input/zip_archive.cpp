@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "conversion/input/read_ahead.h"
@@ -43,8 +44,9 @@ std::uint64_t Get64(const char* p) {
   return static_cast<std::uint64_t>(Get32(p)) | static_cast<std::uint64_t>(Get32(p + 4)) << 32;
 }
 
-[[noreturn]] void Refuse(const InputFile& file, std::string_view why) {
-  throw IoFailure(file.name() + ": " + std::string(why));
+[[noreturn]] void Refuse(const InputFile& file, FailureReason reason,
+                         std::vector<std::string> details = {}) {
+  throw IoFailure(reason, file.name(), std::move(details));
 }
 
 std::string Shown(std::string_view name) {
@@ -76,7 +78,7 @@ void ReadZip64Extra(std::string_view extra, ZipMember& member, const InputFile& 
       std::string_view field = extra.substr(4, size);
       for (std::uint64_t* value : {&member.size, &member.compressed_size, &member.header_offset}) {
         if (*value != kMarked) continue;
-        if (field.size() < 8) Refuse(file, "is damaged: a ZIP64 field is cut short");
+        if (field.size() < 8) Refuse(file, FailureReason::kZip64FieldCut);
         *value = Get64(field.data());
         field.remove_prefix(8);
       }
@@ -86,7 +88,7 @@ void ReadZip64Extra(std::string_view extra, ZipMember& member, const InputFile& 
   }
   if (member.size == kMarked || member.compressed_size == kMarked ||
       member.header_offset == kMarked)
-    Refuse(file, "is damaged: a member's ZIP64 sizes are missing");
+    Refuse(file, FailureReason::kZip64SizesMissing);
 }
 
 // A stored member: its bytes as they lie in the archive.
@@ -98,7 +100,7 @@ class StoredSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - next_));
     const std::size_t got = want == 0 ? 0 : file_.ReadAt(next_, buffer, want);
-    if (got < want) Refuse(file_, "is cut short: a member's data runs past its end");
+    if (got < want) Refuse(file_, FailureReason::kZipDataPastEnd);
     next_ += got;
     return got;
   }
@@ -119,19 +121,19 @@ class CheckedSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     if (done_) return 0;
     const std::size_t got = source_->Read(buffer, size);
-    if (got > member_.size - read_) Fail("holds more than the archive's directory says");
+    if (got > member_.size - read_) Fail(FailureReason::kMemberHoldsMore);
     read_ += got;
     crc_ = FastCrc32(crc_, std::string_view(buffer, got));
     if (got == 0) {
       done_ = true;
-      if (read_ != member_.size) Fail("holds less than the archive's directory says");
-      if (crc_ != member_.crc) Fail("is damaged: its checksum does not match");
+      if (read_ != member_.size) Fail(FailureReason::kMemberHoldsLess);
+      if (crc_ != member_.crc) Fail(FailureReason::kMemberChecksum);
     }
     return got;
   }
 
  private:
-  [[noreturn]] void Fail(std::string_view why) { FailMember(name_, member_, why); }
+  [[noreturn]] void Fail(FailureReason reason) { FailMember(name_, member_, reason); }
 
   std::unique_ptr<ByteSource> source_;
   ZipMember member_;
@@ -143,8 +145,8 @@ class CheckedSource : public ByteSource {
 
 }  // namespace
 
-void FailMember(const std::string& archive, const ZipMember& member, std::string_view why) {
-  throw IoFailure(archive + ": " + Shown(member.name) + " " + std::string(why));
+void FailMember(const std::string& archive, const ZipMember& member, FailureReason reason) {
+  throw IoFailure(reason, archive, {Shown(member.name)});
 }
 
 bool StartsAZipArchive(std::string_view start) {
@@ -174,8 +176,7 @@ bool NamesAnInventoryTable(std::string_view member) {
 
 ZipArchive::ZipArchive(InputFile& file) : file_(file) {
   const std::uint64_t size = file.Size();
-  if (size < kDirectoryEndSize)
-    Refuse(file, "is a ZIP archive cut short: its directory is missing");
+  if (size < kDirectoryEndSize) Refuse(file, FailureReason::kZipDirectoryMissing);
   // The directory's end is the last record, followed only by a comment.
   const std::uint64_t tail_start =
       size - std::min<std::uint64_t>(size, kDirectoryEndSize + kLongestComment);
@@ -186,18 +187,13 @@ ZipArchive::ZipArchive(InputFile& file) : file_(file) {
         i + kDirectoryEndSize + Get16(tail.data() + i + 20) <= tail.size()) {
       // Readers that look from the end and from the start would read two
       // directories, and maybe two tables.
-      if (at != std::string::npos)
-        Refuse(file,
-               "is a ZIP archive with two ends of its directory, which readers may read as"
-               " two archives: it is damaged or made to mislead");
+      if (at != std::string::npos) Refuse(file, FailureReason::kZipTwoEnds);
       at = i;
     }
   }
-  if (at == std::string::npos)
-    Refuse(file, "is a ZIP archive cut short or damaged: the end of its directory is missing");
+  if (at == std::string::npos) Refuse(file, FailureReason::kZipEndMissing);
   const char* end = tail.data() + at;
-  if (Get16(end + 4) != 0 || Get16(end + 6) != 0)
-    Refuse(file, "is one part of a ZIP archive split over several files");
+  if (Get16(end + 4) != 0 || Get16(end + 6) != 0) Refuse(file, FailureReason::kZipSplit);
   std::uint64_t entries = Get16(end + 10);
   std::uint64_t directory_size = Get32(end + 12);
   std::uint64_t directory_offset = Get32(end + 16);
@@ -205,31 +201,30 @@ ZipArchive::ZipArchive(InputFile& file) : file_(file) {
   if (entries == 0xFFFF || directory_size == 0xFFFFFFFF || directory_offset == 0xFFFFFFFF) {
     // ZIP64: the real figures are in a record the locator before the end
     // points to.
-    if (end_offset < kZip64LocatorSize) Refuse(file, "is damaged: its ZIP64 directory is missing");
+    if (end_offset < kZip64LocatorSize) Refuse(file, FailureReason::kZip64DirectoryMissing);
     const std::string locator = Read(file, end_offset - kZip64LocatorSize, kZip64LocatorSize);
     if (locator.size() != kZip64LocatorSize || Get32(locator.data()) != kZip64Locator)
-      Refuse(file, "is damaged: its ZIP64 directory is missing");
+      Refuse(file, FailureReason::kZip64DirectoryMissing);
     const std::uint64_t record_offset = Get64(locator.data() + 8);
     const std::string record = Read(file, record_offset, kZip64EndSize);
     if (record_offset >= end_offset || record.size() != kZip64EndSize ||
         Get32(record.data()) != kZip64End)
-      Refuse(file, "is damaged: its ZIP64 directory is missing");
+      Refuse(file, FailureReason::kZip64DirectoryMissing);
     entries = Get64(record.data() + 32);
     directory_size = Get64(record.data() + 40);
     directory_offset = Get64(record.data() + 48);
     end_offset = record_offset;
   }
   if (directory_offset > end_offset || directory_size > end_offset - directory_offset)
-    Refuse(file, "is a ZIP archive cut short or damaged: its directory lies outside it");
-  if (directory_size > kLargestDirectory)
-    Refuse(file, "is a ZIP archive with a directory too large to be the inventory's");
+    Refuse(file, FailureReason::kZipDirectoryOutside);
+  if (directory_size > kLargestDirectory) Refuse(file, FailureReason::kZipDirectoryTooLarge);
   directory_offset_ = directory_offset;
   const std::string directory =
       Read(file, directory_offset, static_cast<std::size_t>(directory_size));
   std::string_view rest = directory;
   for (std::uint64_t i = 0; i < entries; ++i) {
     if (rest.size() < kDirectoryEntrySize || Get32(rest.data()) != kDirectoryEntry)
-      Refuse(file, "is damaged: its directory holds fewer members than it says");
+      Refuse(file, FailureReason::kZipFewerMembers);
     const char* entry = rest.data();
     ZipMember member;
     member.flags = Get16(entry + 8);
@@ -242,7 +237,7 @@ ZipArchive::ZipArchive(InputFile& file) : file_(file) {
     const std::size_t comment_size = Get16(entry + 32);
     member.header_offset = Get32(entry + 42);
     const std::size_t whole = kDirectoryEntrySize + name_size + extra_size + comment_size;
-    if (whole > rest.size()) Refuse(file, "is damaged: its directory is cut short");
+    if (whole > rest.size()) Refuse(file, FailureReason::kZipDirectoryCut);
     member.name.assign(entry + kDirectoryEntrySize, name_size);
     ReadZip64Extra(rest.substr(kDirectoryEntrySize + name_size, extra_size), member, file);
     members_.push_back(std::move(member));
@@ -262,17 +257,17 @@ const ZipMember& ZipArchive::InventoryMember() const {
     held.push_back(Shown(member.name));
   }
   if (tables.size() == 1) return *tables.front();
-  if (tables.empty())
-    Refuse(file_, "is a ZIP archive without the inventory's table TSCAINV_*.csv (it holds " +
-                      (held.empty() ? std::string("nothing") : BoundedList(held)) + ")");
-  Refuse(file_, "is a ZIP archive with several inventory tables (" + BoundedList(names) +
-                    "): unpack the one to convert");
+  if (tables.empty()) {
+    if (held.empty()) Refuse(file_, FailureReason::kZipEmpty);
+    Refuse(file_, FailureReason::kZipWithoutTable, {BoundedList(held)});
+  }
+  Refuse(file_, FailureReason::kZipSeveralTables, {BoundedList(names)});
 }
 
 ZipMember ZipArchive::Locate(const ZipMember& member) const {
   const std::string header = Read(file_, member.header_offset, kLocalHeaderSize);
   if (header.size() != kLocalHeaderSize || Get32(header.data()) != kLocalHeader)
-    Refuse(file_, "is damaged: " + Shown(member.name) + " is not where its directory says");
+    Refuse(file_, FailureReason::kZipMemberMisplaced, {Shown(member.name)});
   ZipMember located = member;
   const std::size_t name_size = Get16(header.data() + 26);
   located.data_offset =
@@ -282,42 +277,39 @@ ZipMember ZipArchive::Locate(const ZipMember& member) const {
   constexpr std::uint16_t kDataDescriptor = 8;
   constexpr std::uint32_t kMarked = 0xFFFFFFFF;
   const std::string local_name = Read(file_, member.header_offset + kLocalHeaderSize, name_size);
-  const char* what = local_name != member.name                   ? "name"
-                     : Get16(header.data() + 8) != member.method ? "method"
-                                                                 : nullptr;
-  if (!what && !(Get16(header.data() + 6) & kDataDescriptor)) {
+  std::optional<FailureReason> differs;
+  if (local_name != member.name)
+    differs = FailureReason::kZipLocalName;
+  else if (Get16(header.data() + 8) != member.method)
+    differs = FailureReason::kZipLocalMethod;
+  if (!differs && !(Get16(header.data() + 6) & kDataDescriptor)) {
     const std::uint32_t compressed = Get32(header.data() + 18), size = Get32(header.data() + 22);
     if (Get32(header.data() + 14) != member.crc) {
-      what = "checksum";
+      differs = FailureReason::kZipLocalChecksum;
     } else if ((compressed != kMarked && compressed != member.compressed_size) ||
                (size != kMarked && size != member.size)) {
-      what = "size";
+      differs = FailureReason::kZipLocalSize;
     }
   }
-  if (what)
-    Refuse(file_, "is damaged or made to mislead: the " + std::string(what) + " of " +
-                      Shown(member.name) + " in its local header is not its directory's");
+  if (differs) Refuse(file_, *differs, {Shown(member.name)});
   if (located.data_offset > directory_offset_ ||
       member.compressed_size > directory_offset_ - located.data_offset)
-    Refuse(file_, "is cut short or damaged: " + Shown(member.name) +
-                      " runs past where the archive's directory starts");
+    Refuse(file_, FailureReason::kZipMemberPastDirectory, {Shown(member.name)});
   return located;
 }
 
 void ZipArchive::ReadMember(const ZipMember& member) {
-  if (member.flags & kEncrypted)
-    Refuse(file_, Shown(member.name) + " is encrypted, which this program does not read");
+  if (member.flags & kEncrypted) Refuse(file_, FailureReason::kZipEncrypted, {Shown(member.name)});
   const ZipMember located = Locate(member);
   std::unique_ptr<ByteSource> source;
   if (member.method == kZipStored) {
     if (member.compressed_size != member.size)
-      Refuse(file_, "is damaged: " + Shown(member.name) + " is stored with two sizes");
+      Refuse(file_, FailureReason::kZipTwoSizes, {Shown(member.name)});
     source = std::make_unique<StoredSource>(file_, located);
   } else if (member.method == kZipDeflated) {
     source = OpenDeflatedMember(file_, located, file_.name());
   } else {
-    Refuse(file_, Shown(member.name) + " is compressed by a method this program does not read (" +
-                      std::to_string(member.method) + ")");
+    Refuse(file_, FailureReason::kZipMethod, {Shown(member.name), std::to_string(member.method)});
   }
   // Inflated and checked on a thread of their own, ahead of the conversion.
   file_.ReadFrom(

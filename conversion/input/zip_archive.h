@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/platform/failure_reason.h"
 #include "conversion/platform/text_file.h"
 
 namespace tsca {
@@ -79,10 +80,10 @@ bool NamesAnInventoryTable(std::string_view member);
 // The last part of a member's path.
 std::string_view MemberBaseName(std::string_view member);
 
-// Throws the IoFailure of a member that cannot be read as it should:
-// "ARCHIVE: MEMBER WHY".
+// Throws the IoFailure of a member that cannot be read as it should, for
+// `reason` (one of FailureReason's kMember...): "ARCHIVE: MEMBER WHY".
 [[noreturn]] void FailMember(const std::string& archive, const ZipMember& member,
-                             std::string_view why);
+                             FailureReason reason);
 
 }  // namespace tsca
 

@@ -39,17 +39,17 @@ class InflatedSource : public ByteSource {
     // Until the first byte comes out: a read gives whatever inflate had.
     while (stream_->avail_out == want) {
       if (stream_->avail_in == 0) {
-        if (next_ == end_) Fail("is cut short: its deflated data ends before the member does");
+        if (next_ == end_) Fail(FailureReason::kMemberDeflatedEndsEarly);
         const std::size_t want_in =
             static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
         const std::size_t got = file_.ReadAt(next_, compressed_.get(), want_in);
-        if (got < want_in) Fail("is cut short: its data runs past the archive's end");
+        if (got < want_in) Fail(FailureReason::kMemberPastArchive);
         next_ += got;
         stream_->next_in = reinterpret_cast<std::uint8_t*>(compressed_.get());
         stream_->avail_in = static_cast<std::uint32_t>(got);
       }
       if (isal_inflate(stream_.get()) != ISAL_DECOMP_OK)
-        Fail("is damaged: its deflated data is not whole");
+        Fail(FailureReason::kMemberDeflatedNotWhole);
       if (stream_->block_state == ISAL_BLOCK_FINISH) {
         ended_ = true;
         break;
@@ -59,7 +59,7 @@ class InflatedSource : public ByteSource {
   }
 
  private:
-  [[noreturn]] void Fail(std::string_view why) { FailMember(name_, member_, why); }
+  [[noreturn]] void Fail(FailureReason reason) { FailMember(name_, member_, reason); }
 
   InputFile& file_;
   ZipMember member_;

@@ -40,7 +40,7 @@ std::uint32_t FastCrc32(std::uint32_t crc, std::string_view bytes) { return Crc3
 std::unique_ptr<ByteSource> OpenDeflatedMember(InputFile&, const ZipMember& member,
                                                const std::string& name) {
   const std::string path = name + ".inflated";
-  if (!FileExists(path)) FailMember(name, member, "was not inflated by the page");
+  if (!FileExists(path)) FailMember(name, member, FailureReason::kMemberNotInflated);
   return std::make_unique<PreinflatedSource>(path);
 }
 

@@ -38,11 +38,11 @@ class InflatedSource : public ByteSource {
     // Until the first byte comes out: a read gives whatever inflate had.
     while (stream_.avail_out == want) {
       if (stream_.avail_in == 0) {
-        if (next_ == end_) Fail("is cut short: its deflated data ends before the member does");
+        if (next_ == end_) Fail(FailureReason::kMemberDeflatedEndsEarly);
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
         const std::size_t got = file_.ReadAt(next_, compressed_.get(), want);
-        if (got < want) Fail("is cut short: its data runs past the archive's end");
+        if (got < want) Fail(FailureReason::kMemberPastArchive);
         next_ += got;
         stream_.next_in = reinterpret_cast<Bytef*>(compressed_.get());
         stream_.avail_in = static_cast<uInt>(got);
@@ -53,14 +53,13 @@ class InflatedSource : public ByteSource {
         break;
       }
       if (status == Z_MEM_ERROR) throw std::bad_alloc();
-      if (status != Z_OK && status != Z_BUF_ERROR)
-        Fail("is damaged: its deflated data is not whole");
+      if (status != Z_OK && status != Z_BUF_ERROR) Fail(FailureReason::kMemberDeflatedNotWhole);
     }
     return want - stream_.avail_out;
   }
 
  private:
-  [[noreturn]] void Fail(std::string_view why) { FailMember(name_, member_, why); }
+  [[noreturn]] void Fail(FailureReason reason) { FailMember(name_, member_, reason); }
 
   InputFile& file_;
   ZipMember member_;

@@ -8,7 +8,17 @@ namespace tsca {
 IoFailure::IoFailure(int code, std::string path)
     : std::runtime_error(IoMessage(code)), code_(code), path_(std::move(path)) {}
 
-IoFailure::IoFailure(const std::string& message) : std::runtime_error(message), code_(0) {}
+IoFailure::IoFailure(FailureReason reason, std::string subject, std::vector<std::string> details)
+    : std::runtime_error(RefusalMessage(reason, subject, details)),
+      code_(0),
+      reason_(reason),
+      subject_(std::move(subject)),
+      details_(std::move(details)) {}
+
+std::string RefusalMessage(FailureReason reason, const std::string& subject,
+                           const std::vector<std::string>& details) {
+  return subject + ": " + FailureWords(reason, details);
+}
 
 std::string FailureMessage(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/platform/failure_reason.h"
 #include "conversion/platform/native_file.h"
 
 namespace tsca {
@@ -19,17 +20,28 @@ class IoFailure : public std::runtime_error {
  public:
   IoFailure(int code, std::string path);
   // A run refused although no call failed (an output that is the listing,
-  // an output another run holds): code 0, no path, and a message that names
-  // the files itself.
-  explicit IoFailure(const std::string& message);
+  // an output another run holds): code 0, no path, the reason's code, and a
+  // message that names the file it is about, `subject`, first and the
+  // `details` in the reason's words (failure_words.cpp).
+  IoFailure(FailureReason reason, std::string subject, std::vector<std::string> details = {});
 
   int code() const { return code_; }
   const std::string& path() const { return path_; }
+  FailureReason reason() const { return reason_; }
+  const std::string& subject() const { return subject_; }
+  const std::vector<std::string>& details() const { return details_; }
 
  private:
   int code_;
   std::string path_;
+  FailureReason reason_ = FailureReason::kSystem;
+  std::string subject_;
+  std::vector<std::string> details_;
 };
+
+// The message of a refusal about the file `subject`: "SUBJECT: WORDS".
+std::string RefusalMessage(FailureReason reason, const std::string& subject,
+                           const std::vector<std::string>& details = {});
 
 // The text for any failure that ends a run: "Out of memory" for
 // std::bad_alloc, the message of anything else.

@@ -90,8 +90,7 @@ InputFile::InputFile(NativeFile file, std::string name, std::size_t buffer_size)
   if (info_.kind == FileKind::kRegular) Check(FileSize(file_, &size_at_open_), name_);
 }
 
-InputFile::InputFile(std::unique_ptr<ByteSource> source, std::string name,
-                     std::size_t buffer_size)
+InputFile::InputFile(std::unique_ptr<ByteSource> source, std::string name, std::size_t buffer_size)
     : InputFile(kNoFile, false, std::move(name), buffer_size) {
   info_.kind = FileKind::kPipe;
   ReadFrom(std::move(source));
@@ -146,11 +145,10 @@ void InputFile::CheckUnchanged() {
   std::uint64_t size = 0;
   Check(FileSize(file_, &size), name_);
   if (size != size_at_open_ || now.changed != info_.changed)
-    throw IoFailure(name_ + ": changed while the run read it (" +
-                    (size < size_at_open_   ? "cut short"
-                     : size > size_at_open_ ? "grown"
-                                            : "written anew") +
-                    "): convert it again once no program writes it");
+    throw IoFailure(size < size_at_open_   ? FailureReason::kChangedCutShort
+                    : size > size_at_open_ ? FailureReason::kChangedGrown
+                                           : FailureReason::kChangedWrittenAnew,
+                    name_);
 }
 
 void InputFile::Close() {

@@ -18,6 +18,7 @@ std::string ApplicationTitle(std::string_view program) {
 
 void TApplication::AddForm(TForm* form, std::function<void()> release) {
   if (!main_form_) main_form_ = form;
+  form->SetOwner(this);
   release_forms_.push_back(std::move(release));
 }
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/vcl/form.h"
+
 namespace vcl {
 
-class TForm;
-
-class TApplication {
+class TApplication : public TFormOwner {
  public:
   // The platform's own application state (vcl/qt/, vcl/win32/).
   struct Native;
@@ -54,7 +54,7 @@ class TApplication {
   // "." in a box owned by the application: the title, the error icon, one
   // OK button; the application's forms are disabled meanwhile. Returns when
   // the user has closed it.
-  void ShowException(const std::exception& error);
+  void ShowException(const std::exception& error) override;
 
   // Handles the events waiting, and returns: for a handler that holds the
   // loop, so that its window is drawn and can be closed meanwhile.
@@ -65,8 +65,8 @@ class TApplication {
   void ShowErrorBox(const std::string& text);
 
   // The form that became active last; a message box is not a form.
-  TForm* ActiveForm() const { return active_form_; }
-  void SetActiveForm(TForm* form) { active_form_ = form; }
+  TForm* ActiveForm() const override { return active_form_; }
+  void SetActiveForm(TForm* form) override { active_form_ = form; }
 
   TForm* MainForm() const { return main_form_; }
   Native& native() { return *native_; }

@@ -3,6 +3,7 @@
 #ifndef TSCA_SHELL_VCL_FORM_H_
 #define TSCA_SHELL_VCL_FORM_H_
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,21 @@
 #include "shell/vcl/panel.h"
 
 namespace vcl {
+
+class TForm;
+
+// What a form asks of the application that owns it (TApplication): which
+// form became active last, and to show an exception its handler threw. A
+// form knows the level above it only by this.
+class TFormOwner {
+ public:
+  virtual TForm* ActiveForm() const = 0;
+  virtual void SetActiveForm(TForm* form) = 0;
+  virtual void ShowException(const std::exception& error) = 0;
+
+ protected:
+  ~TFormOwner() = default;
+};
 
 class TForm : public TObject {
  public:
@@ -42,6 +58,10 @@ class TForm : public TObject {
   // For the platform layer: the window has become the active window.
   void WindowActivated();
 
+  // For the application that takes the form in; without an owner the form
+  // reports its activations to nobody.
+  void SetOwner(TFormOwner* owner) { owner_ = owner; }
+
  protected:
   // Builds the window from the stored description of that name (a resource
   // of the program, in the platform's own form). Its stored size is the
@@ -64,6 +84,7 @@ class TForm : public TObject {
 
   std::unique_ptr<Native> native_;
   std::vector<std::unique_ptr<TPanel>> panels_;
+  TFormOwner* owner_ = nullptr;
 };
 
 // Where a window `outer` wide (or high), frame included, starts to stand
