@@ -81,9 +81,9 @@ class MemorySource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t buffer_size, std::string name) {
-  return std::make_unique<InputFile>(std::make_unique<MemorySource>(std::move(bytes), buffer_size),
-                                     std::move(name), buffer_size);
+std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t most_per_read, std::string name) {
+  return std::make_unique<InputFile>(
+      std::make_unique<MemorySource>(std::move(bytes), most_per_read), std::move(name), 65536);
 }
 
 RunOptions OptionsWritingTo(std::string library, std::string summary) {

@@ -34,9 +34,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 
-// An input of `bytes` in memory, read `buffer_size` bytes at a time, as a
-// pipe: for the readers' cases.
-std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t buffer_size = 4096,
+// An input of `bytes` in memory, handed over at most `most_per_read` bytes
+// at a time, as a pipe may, into a buffer of 64 KiB: for the readers' cases.
+std::unique_ptr<InputFile> InputOf(std::string bytes, std::size_t most_per_read = 65536,
                                    std::string name = "input");
 
 // The default run with its outputs named otherwise.

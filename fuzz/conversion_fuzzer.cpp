@@ -529,30 +529,37 @@ bool SimpleWrongCheckDigit(const std::string& rn) {
 // separators, both of which the run refuses.
 enum class TableKind { kNone, kInventory, kRefused, kAmbiguous, kDuplicate };
 
+// Field by field, as RFC 4180 describes a record, where the reader goes
+// byte by byte: a field is plain text up to the separator, or a quoted run
+// (quotes doubled inside) and whatever text follows it up to the separator.
 std::vector<std::string> SimpleHeaderFields(const std::string& line, char separator, bool& whole) {
-  std::vector<std::string> fields(1);
-  bool quoted = false, started = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (quoted && c == '"') {
-      quoted = false;
-    } else if (quoted) {
-      fields.back() += c;
-    } else if (c == separator) {
-      fields.emplace_back();
-      started = false;
-    } else if (c == '"' && !started) {
-      quoted = started = true;
-    } else {
-      fields.back() += c;
-      started = true;
+  std::vector<std::string> fields;
+  whole = true;
+  for (std::size_t at = 0;;) {
+    std::string field;
+    if (at < line.size() && line[at] == '"') {
+      for (std::size_t from = at + 1;;) {
+        const std::size_t quote = line.find('"', from);
+        if (quote == std::string::npos) {
+          whole = false;
+          return fields;
+        }
+        field.append(line, from, quote - from);
+        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+          field += '"';
+          from = quote + 2;
+        } else {
+          at = quote + 1;
+          break;
+        }
+      }
     }
+    const std::size_t end = std::min(line.find(separator, at), line.size());
+    field.append(line, at, end - at);
+    fields.push_back(field);
+    if (end == line.size()) return fields;
+    at = end + 1;
   }
-  whole = !quoted;
-  return fields;
 }
 
 std::string WithoutMark(const std::uint8_t* data, std::size_t size) {

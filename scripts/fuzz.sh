@@ -8,6 +8,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 CC=clang CXX=clang++ "$top/scripts/build.sh" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTSCA_FUZZ=ON -DTSCA_DESKTOP=OFF -DTSCA_TESTS=OFF
+# A few seconds of the seeds first, as CTest runs them.
+ctest --test-dir "$top/build/fuzz" --output-on-failure -L fuzz >/dev/null ||
+  ctest --test-dir "$top/build/fuzz" --output-on-failure -L fuzz
 corpus="$top/build/fuzz-corpus"
 mkdir -p "$corpus"
 cd "$top/build"

@@ -4,14 +4,19 @@ every count and size they give is what the command they name produces, or
 the constant of the code it describes. Timings are measurements of a named
 command on a named machine, and are not checked."""
 
+import fcntl
 import json
 import os
 import pathlib
 import re
+import resource
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+
+import support
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ("conversion", "cli", "shell", "web", "cmake", "tests", "fuzz", "bench",
@@ -88,8 +93,8 @@ class DocsTest(unittest.TestCase):
                 self.assert_says(document, phrase.format(value))
 
     def run_convert(self, folder, *arguments):
-        result = subprocess.run([TSCA_CONVERT, *arguments], cwd=folder, capture_output=True,
-                                check=True, timeout=300)
+        result = subprocess.run(support.own_devices([TSCA_CONVERT, *arguments]), cwd=folder,
+                                capture_output=True, check=True, timeout=300)
         return result.stdout
 
     def generate(self, folder, lines):
@@ -189,6 +194,148 @@ class DocsTest(unittest.TestCase):
                           for name in ("lib.hpj", "r.tsv"))
             self.assert_says("docs/performance.md", f"200,000-line listing ({outputs / 2**20:.0f} "
                              "MiB of outputs a run)")
+
+    def test_the_suite_table_names_every_test_the_build_adds(self):
+        # Every ctest name the CMake files give, with its script, in
+        # CONTRIBUTING's table of suites.
+        contributing = (SOURCE / "CONTRIBUTING.md").read_text()
+        table = [line for line in contributing.splitlines() if line.startswith("| `")]
+        added = []
+        for cmake in ("tests/CMakeLists.txt", "tests/windows.cmake", "shell/qt.cmake",
+                      "fuzz/CMakeLists.txt"):
+            text = (SOURCE / cmake).read_text()
+            added += re.findall(r"tsca_add_process_test\((\w+) (\w+\.py)", text)
+            # A name made in a loop stands for each of the loop's values.
+            for name in re.findall(r"add_test\(NAME ([\w${}]+)", text):
+                loop = re.search(r"foreach\((\w+) ([\w ]+)\)", text)
+                if name.startswith("${name}"):
+                    continue  # tsca_add_process_test's own, read above
+                if loop and "${" + loop.group(1) + "}" in name:
+                    added += [(name.replace("${" + loop.group(1) + "}", value), None)
+                              for value in loop.group(2).split()]
+                else:
+                    added.append((name, None))
+        self.assertGreaterEqual(len(added), 14)
+        for name, script in added:
+            rows = [row for row in table if f"`{name}`" in row]
+            self.assertTrue(rows, f"{name} is missing from CONTRIBUTING's table of suites")
+            if script:
+                self.assertIn(f"`tests/{script}`", rows[0], name)
+
+    @unittest.skipUnless(shutil.which("cmake") and shutil.which("ninja"), "needs cmake and ninja")
+    def test_configuring_needs_what_contributing_says(self):
+        # Each dependency CONTRIBUTING names hidden in turn, configure fails;
+        # with Qt hidden and the desktop program off, it goes ahead.
+        says = prose("CONTRIBUTING.md")
+        self.assertIn("Configuring needs only a compiler, CMake, zlib, Python and GoogleTest (add "
+                      "`-DTSCA_DESKTOP=OFF` where Qt is absent)", says)
+        cases = [("ZLIB", [], False), ("Python3", [], False), ("GTest", [], False),
+                 ("Qt6", [], False), ("Qt6", ["-DTSCA_DESKTOP=OFF"], True)]
+        for package, options, configures in cases:
+            with self.subTest(hidden=package, options=options), \
+                    tempfile.TemporaryDirectory() as build:
+                result = subprocess.run(
+                    ["cmake", "-S", str(SOURCE), "-B", build, "-G", "Ninja", "-Wno-dev",
+                     f"-DCMAKE_DISABLE_FIND_PACKAGE_{package}=ON", *options],
+                    capture_output=True, timeout=300)
+                self.assertEqual(result.returncode == 0, configures, result.stderr[-2000:])
+
+    @unittest.skipUnless(TSCA_CONVERT, "TSCA_CONVERT names no tsca-convert")
+    def test_the_reliability_table_is_what_the_program_says(self):
+        document = (SOURCE / "docs" / "reliability.md").read_text(encoding="utf-8")
+        rows = {}
+        for line in document.split("\n| fault | how it is made | message |")[1].splitlines()[2:]:
+            if not line.startswith("|"):
+                break
+            _, how, message = line[2:-2].split(" | ")
+            rows[how] = message
+
+        def said(message):
+            """What the row says the program prints: its first words in
+            backticks, else its words up to a semicolon or comma."""
+            quoted = re.findall(r"`([^`]+)`", message)
+            return quoted[0] if quoted else re.split(r"[;,]", message)[0].strip()
+
+        def made(how):
+            """Makes the fault of the row `how` in a fresh folder with the
+            sample listing, and gives what tsca-convert said on standard
+            error; None for a row made by another suite."""
+            folder = pathlib.Path(tempfile.mkdtemp(prefix="tsca-reliability-"))
+            self.addCleanup(shutil.rmtree, folder, True)
+            (folder / "tscainv.dat").write_bytes(support.SAMPLE.read_bytes())
+            arguments, held, stdout, limit = [], None, subprocess.DEVNULL, None
+            if how.startswith("a folder named `tsca.hpj`"):
+                (folder / "tsca.hpj").mkdir()
+            elif how.startswith("a folder named `tsca.txt`"):
+                (folder / "tsca.txt").mkdir()
+            elif how.startswith("`--report /nonexistent/x`"):
+                arguments = ["--report", "/nonexistent/x"]
+            elif how.startswith("a descriptor limit of 4"):
+                limit = 4
+            elif how.startswith("`tsca-convert tscainv.dat/`"):
+                arguments = ["tscainv.dat/"]
+            elif how.startswith("the listing a link to `/proc/self/mem`"):
+                (folder / "tscainv.dat").unlink()
+                (folder / "tscainv.dat").symlink_to("/proc/self/mem")
+            elif how.startswith("missing"):
+                (folder / "tscainv.dat").unlink()
+            elif how.startswith("`mkfifo tsca.hpj`"):
+                os.mkfifo(folder / "tsca.hpj")
+            elif how.startswith("`-o -`, the printed summary"):
+                arguments, stdout = ["-o", "-"], open("/dev/full", "wb")
+            elif how.startswith("a viewer holding a shared lock"):
+                (folder / "tsca.hpj").write_bytes(b"")
+                held = open(folder / "tsca.hpj", "rb")
+                fcntl.flock(held, fcntl.LOCK_SH)
+            else:
+                return None
+            try:
+                result = subprocess.run(
+                    support.own_devices([TSCA_CONVERT, "-q", *arguments]), cwd=folder,
+                    stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, timeout=60,
+                    preexec_fn=(lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+                    if limit else None)
+            finally:
+                for opened in (stdout, held):
+                    if opened not in (None, subprocess.DEVNULL):
+                        opened.close()
+            return result.stderr.decode()
+
+        # The rows another suite makes, by its test.
+        elsewhere = {
+            "no read permission": "tests/faults_test.py::test_failures",
+            "a read-only `tsca.hpj`": "tests/faults_test.py::test_failures",
+            "the library or the summary a link to `/dev/full`": "tests/faults_test.py::test_failures",
+            "`tsca-convert - -o - >&-`": "tests/cli_test.py::test_closed_standard_output",
+            "`-o /dev/stdout >&-`": "tests/streams_test.py::test_closed_standard_streams_by_any_name",
+            "two runs into the same": "tests/streams_test.py::test_two_runs_into_the_same_outputs",
+            "another shell's `> out.hpj`":
+                "tests/streams_test.py::test_standard_output_another_program_touched_is_not_vouched_for",
+            "another program writes into `out.hpj`":
+                "tests/streams_test.py::test_standard_output_another_program_touched_is_not_vouched_for",
+            "one 120 MB line": "tests/faults_test.py::test_out_of_memory",
+            "`mkfifo tscainv.dat`":
+                "tests/streams_test.py::test_a_named_pipe_no_program_writes_yet_is_waited_for_and_said",
+            "its first read fails": "tests/faults_test.py::test_failures",
+            "another program cuts, grows or writes anew":
+                "conversion/fault_injection_test.cpp::AListingThatChangesDuringTheRunFailsIt",
+            "a 100 MB row of commas":
+                "tests/table_test.py::test_memory_is_bounded_by_the_work_not_by_a_row",
+            "a listing in a ZIP with a line of 1 GiB":
+                "tests/zip_test.py::test_a_listing_line_inside_a_zip_is_bounded",
+        }
+        self.assertGreaterEqual(len(rows), 20)
+        for how, message in rows.items():
+            with self.subTest(how=how):
+                stderr = made(how)
+                if stderr is not None:
+                    self.assertIn(said(message), stderr)
+                    continue
+                test = next((test for start, test in elsewhere.items() if how.startswith(start)),
+                            None)
+                self.assertIsNotNone(test, "no test makes this fault")
+                file, name = test.split("::")
+                self.assertIn(name, (SOURCE / file).read_text(), test)
 
 
 if __name__ == "__main__":

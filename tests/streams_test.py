@@ -303,13 +303,28 @@ class StreamsTest(support.ScratchTest):
             return False
 
     def test_json_is_valid_for_any_path(self):
-        name = b"caf\xe9-\xff.dat"
-        self.put_sample(os.fsdecode(name))
-        result = self.convert("--json", os.fsdecode(name))
+        # Bytes that are no UTF-8, and every control character JSON escapes.
+        for name, shown in ((b"caf\xe9-\xff.dat", "caf\ufffd-\ufffd.dat"),
+                            (b"a\x01b\x1fc\x7fd\\e\"f.dat", "a\x01b\x1fc\x7fd\\e\"f.dat"),
+                            (b"tab\there\nnew.dat", "tab\there\nnew.dat")):
+            with self.subTest(name=name):
+                self.new_folder()
+                self.put_sample(os.fsdecode(name))
+                result = self.convert("--json", os.fsdecode(name))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                summary = json.loads(result.stdout.decode("utf-8"))
+                self.assertEqual(summary["listing"], shown)
+                self.assertEqual(summary["exported"], 26)
+
+    def test_jcamp_on_a_pipe_carries_the_tables_edition(self):
+        table = support.SOURCE / "examples" / "TSCAINV_122026.csv"
+        result = self.convert("-q", "--format", "jcamp", "-o", "-", "-s", "s.txt", str(table))
         self.assertEqual(result.returncode, 0, result.stderr)
-        summary = json.loads(result.stdout.decode("utf-8"))
-        self.assertEqual(summary["listing"], "caf\ufffd-\ufffd.dat")
-        self.assertEqual(summary["exported"], 26)
+        self.assertEqual(result.stdout.count(b"##$TSCA EDITION=12/2026\r\n"), 1)
+        with open(self.path("lib.jdx"), "wb") as library:
+            subprocess.run([BINARY, "-q", "--format", "jcamp", "-o", "-", "-s", "s.txt", str(table)],
+                           cwd=self.folder, stdout=library, check=True, timeout=60)
+        self.assertEqual(self.path("lib.jdx").read_bytes().count(b"##$TSCA EDITION=12/2026\r\n"), 1)
 
     def test_report_flags_empty_formulas_and_comment_marks(self):
         self.path("tscainv.dat").write_bytes(

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "conversion/input/formula_table.h"
-
 namespace tsca {
 namespace {
 
@@ -94,6 +92,15 @@ TEST(FormulaTest, NoStandardWeightNoMasses) {
     EXPECT_TRUE(ReadFormula(formula).masses) << formula;
 }
 
+TEST(FormulaTest, ACountUpToTheBoundIsUnderstood) {
+  const FormulaReading at_the_bound = ReadFormula("C1000000");
+  EXPECT_TRUE(at_the_bound.understood);
+  ASSERT_TRUE(at_the_bound.masses);
+  EXPECT_EQ(at_the_bound.masses->nominal, 12000000);
+  EXPECT_FALSE(ReadFormula("C1000001").understood);
+  EXPECT_FALSE(ReadFormula("C1000001").masses);
+}
+
 TEST(FormulaTest, AnythingElseIsNotUnderstood) {
   std::string past_the_bound;
   for (int i = 0; i < 1001; ++i) past_the_bound += "C1000000";
@@ -154,25 +161,6 @@ TEST(FormulaTest, DecimalCountsBlanksAndHillOrder) {
       ASSERT_TRUE(reading.masses) << c.formula;
       EXPECT_LT(std::abs(reading.masses->average - c.weight), 0.0005) << c.formula;
     }
-  }
-}
-
-}  // namespace
-}  // namespace tsca
-
-namespace tsca {
-namespace {
-
-// A table past 4 GiB of formulas, without the memory: the positions a row
-// keeps are not cut at 32 bits.
-TEST(FormulaTableTest, RowsKeepPositionsPastFourGibibytes) {
-  for (const std::uint64_t offset :
-       {std::uint64_t{0}, (std::uint64_t{1} << 32) + 5, (std::uint64_t{1} << 47) + 3}) {
-    FormulaTable::Entry entry{50000, offset, FormulaTable::kLongestFormula, true, false,
-                              true,  false};
-    EXPECT_EQ(entry.offset, offset);
-    EXPECT_EQ(entry.size, FormulaTable::kLongestFormula);
-    EXPECT_TRUE(entry.dropped && entry.matched && !entry.transliterated && !entry.conflict);
   }
 }
 

@@ -66,7 +66,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter) {
 }
 
 CsvReader::CsvReader(InputFile& file, char delimiter) : file_(file), delimiter_(delimiter) {
-  const std::string_view data = file_.Available();
+  const std::string_view data = file_.AvailableAtLeast(kByteOrderMark.size());
   if (data.substr(0, kByteOrderMark.size()) == kByteOrderMark) file_.Consume(kByteOrderMark.size());
 }
 

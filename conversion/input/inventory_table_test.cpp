@@ -179,5 +179,50 @@ TEST(InventoryTableTest, AnAmbiguousHeaderIsRefusedBeforeAnyOutput) {
   EXPECT_FALSE(Exists(SummaryFileName));
 }
 
+// Each row's kind and reason, and its registry number and name where it is
+// a substance, as the table reader gives them from bytes in memory.
+std::vector<std::string> Rows(const std::string& table) {
+  auto input = testing::InputOf(table, 5);
+  InventoryTable reader(*input, "t.csv");
+  std::vector<std::string> rows;
+  SubstanceRecord record;
+  while (reader.Next<true, true>(record)) {
+    rows.push_back(record.kind == SubstanceRecord::Kind::kSubstance
+                       ? std::string(record.entry.registry_number) + "|" +
+                             std::string(record.entry.name)
+                       : std::string(record.reason ? record.reason : "?"));
+  }
+  return rows;
+}
+
+TEST(InventoryTableTest, RowsOfEveryKind) {
+  const struct {
+    const char* what;
+    std::string table;
+    std::vector<std::string> rows;
+  } kCases[] = {
+      {"a substance", "CASRN,ChemName\n50-00-0,Formaldehyde\n", {"50-00-0|Formaldehyde"}},
+      {"a CASRN of blanks is none",
+       "CASRN,ChemName\n   ,Name\n \t ,Other\n",
+       {kNoRegistryNumberReason, kNoRegistryNumberReason}},
+      {"a CASRN of blanks beside its digits is rebuilt",
+       "CASRN,ChemName,casregno\n  ,Water,7732185\n",
+       {"7732-18-5|Water"}},
+      {"a date is no registry number",
+       "CASRN,ChemName\n1975-09-02,Name\n",
+       {kRegistryNumberNotValidReason}},
+      {"the header again", "CASRN,ChemName\nCASRN,ChemName\n", {kHeaderRepeatedReason}},
+      {"too few and too many fields",
+       "CASRN,ChemName\n50-00-0\n50-00-0,F,x\n",
+       {kTooFewFieldsReason, kTooManyFieldsReason}},
+      {"a quote left open", "CASRN,ChemName\n50-00-0,\"F\n", {kUnclosedQuoteReason}},
+      {"a byte-order mark before the header",
+       "\xEF\xBB\xBF"
+       "CASRN,ChemName\n50-00-0,F\n",
+       {"50-00-0|F"}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Rows(c.table), c.rows) << c.what;
+}
+
 }  // namespace
 }  // namespace tsca

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion/conversion_run.h"
@@ -143,6 +149,95 @@ TEST(ZipArchiveTest, MembersAreHeldToTheirDirectory) {
     }
     EXPECT_FALSE(testing::Exists("sum") && !testing::ReadFile("sum").empty());
   }
+}
+
+// A member read to its end, as the run reads it: the reason it failed, or
+// kSystem for none. A read that would go on for ever fails the test
+// program rather than holding it.
+FailureReason ReadToTheEnd(const std::string& path, void (*before_reading)() = nullptr) {
+  std::atomic<bool> done{false};
+  std::thread watchdog([&done] {
+    for (int i = 0; i < 600 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) {
+      std::fputs("the member's reader never ended\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  FailureReason reason = FailureReason::kSystem;
+  try {
+    InputFile file(path, 4096);
+    ZipArchive archive(file);
+    const ZipMember& member = archive.InventoryMember();
+    archive.ReadMember(member);
+    if (before_reading) before_reading();
+    while (!file.Available().empty()) file.Consume(file.Available().size());
+  } catch (const IoFailure& failure) {
+    reason = failure.reason();
+  }
+  done = true;
+  watchdog.join();
+  return reason;
+}
+
+TEST(ZipArchiveTest, ArchivesReadOneWayOrRefused) {
+  testing::ScratchFolder folder;
+  const std::string whole = Archive({{"TSCAINV_122026.csv", kTable, true}});
+  // The end of the directory says which disk this is and which holds the
+  // directory: a part of a split archive has either other than 0.
+  std::string other_disk = whole;
+  other_disk[other_disk.rfind("PK\x05\x06") + 4] = 1;
+  std::string directory_elsewhere = whole;
+  directory_elsewhere[directory_elsewhere.rfind("PK\x05\x06") + 6] = 1;
+  // A deflate stream whose last block never comes, its sizes all agreeing.
+  std::string unfinished = whole;
+  {
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(kTable.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(kTable.data()));
+    stream.avail_in = static_cast<uInt>(kTable.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    ASSERT_EQ(deflate(&stream, Z_SYNC_FLUSH), Z_OK);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    const std::string finished = RawDeflate(kTable);
+    unfinished = whole;
+    unfinished.replace(unfinished.find(finished), finished.size(), out);
+    // Both headers' compressed sizes, and the directory's offset after it.
+    const auto put = [&unfinished](std::size_t at, std::uint64_t value, int bytes) {
+      unfinished.replace(at, static_cast<std::size_t>(bytes), Le(value, bytes));
+    };
+    const std::size_t local = unfinished.find("PK\x03\x04");
+    const std::size_t central = unfinished.find("PK\x01\x02");
+    put(local + 18, out.size(), 4);
+    put(central + 20, out.size(), 4);
+    put(unfinished.rfind("PK\x05\x06") + 16, central, 4);
+  }
+  const struct {
+    const char* what;
+    const std::string& archive;
+    FailureReason reason;
+  } kCases[] = {
+      {"whole", whole, FailureReason::kSystem},
+      {"another disk", other_disk, FailureReason::kZipSplit},
+      {"the directory on another disk", directory_elsewhere, FailureReason::kZipSplit},
+      {"no last block", unfinished, FailureReason::kMemberDeflatedEndsEarly},
+  };
+  for (const auto& c : kCases) {
+    testing::WriteFile("x.zip", c.archive);
+    EXPECT_EQ(ReadToTheEnd("x.zip"), c.reason) << c.what;
+  }
+  // An archive another program cuts once its directory has been read: its
+  // member's bytes do not deflate, so that even a reader ahead of the
+  // conversion has most of them still to read when the cut comes.
+  std::string noise(4 << 20, '\0');
+  std::uint32_t state = 1;
+  for (char& c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+  testing::WriteFile("x.zip", Archive({{"TSCAINV_122026.csv", noise, true}}));
+  EXPECT_EQ(ReadToTheEnd("x.zip", [] { std::filesystem::resize_file("x.zip", 40); }),
+            FailureReason::kMemberPastArchive);
 }
 
 TEST(ZipArchiveTest, InventoryNamesInAnyFolderAndCase) {

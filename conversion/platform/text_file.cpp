@@ -114,6 +114,32 @@ void InputFile::Refill() {
   at_end_ = got == 0;
 }
 
+bool InputFile::ReadMore() {
+  char* const end = const_cast<char*>(end_);
+  const std::size_t room = capacity_ - static_cast<std::size_t>(end - buffer_.get());
+  std::size_t got = 0;
+  if (source_)
+    got = source_->Read(end, room);
+  else
+    Check(ReadSome(file_, end, room, &got), name_);
+  end_ += got;
+  at_end_ = got == 0;
+  return got > 0;
+}
+
+std::string_view InputFile::AvailableAtLeast(std::size_t count) {
+  count = std::min(count, capacity_);
+  while (static_cast<std::size_t>(end_ - next_) < count && !at_end_) {
+    // What is left moves to the buffer's start, to make room after it.
+    const std::size_t left = static_cast<std::size_t>(end_ - next_);
+    std::memmove(buffer_.get(), next_, left);
+    next_ = buffer_.get();
+    end_ = next_ + left;
+    if (!ReadMore()) break;
+  }
+  return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
+}
+
 void InputFile::ReadFrom(std::unique_ptr<ByteSource> source) {
   source_ = std::move(source);
   next_ = end_ = buffer_.get();

@@ -55,6 +55,11 @@ class InputFile {
     return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
   }
 
+  // Available, with at least `count` bytes (at most the buffer's size)
+  // where the file has them: a pipe may hand over its first bytes one at a
+  // time. Throws IoFailure when a read fails.
+  std::string_view AvailableAtLeast(std::size_t count);
+
   // Marks the first `count` bytes of Available() as read.
   void Consume(std::size_t count) { next_ += count; }
 
@@ -92,6 +97,8 @@ class InputFile {
  private:
   InputFile(NativeFile file, bool owns_file, std::string name, std::size_t buffer_size);
   void Refill();
+  // Reads into the buffer after its last byte; false at the end.
+  bool ReadMore();
 
   NativeFile file_;
   bool owns_file_;

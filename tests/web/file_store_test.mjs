@@ -69,6 +69,17 @@ describe("an output", () => {
   });
 });
 
+test("an output nothing was written to is empty, whether emptied or not", async () => {
+  for (const emptied of [false, true]) {
+    const store = storeOf();
+    const handle = store.open("out", true);
+    if (emptied) assert.equal(store.truncate(handle), 0);
+    assert.equal(store.close(handle), 0);
+    assert.equal(store.output("out").size, 0, `emptied: ${emptied}`);
+    assert.equal(await textOf(store, "out"), "");
+  }
+});
+
 describe("a listing", () => {
   test("is read in slices into any buffer size", () => {
     const data = bytes("x".repeat(100) + "y".repeat(50));
