@@ -19,14 +19,6 @@ namespace tsca {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchFolder;
-using testing::WriteFile;
-
-using testing::OptionsWritingTo;
-
-using testing::kEntrySize;
 
 int OpenDescriptorCount() {
   int count = 0;

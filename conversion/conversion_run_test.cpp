@@ -15,12 +15,6 @@ namespace tsca {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchFolder;
-using testing::WriteFile;
-
-using testing::kEntrySize;
 
 // The six lines as a reader expects them, with DATE for the date.
 std::string Summary(std::int64_t exported, std::int64_t polymers, std::int64_t complex,

@@ -12,12 +12,6 @@ namespace tsca {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchFolder;
-using testing::WriteFile;
-
-using testing::OptionsWritingTo;
 
 TEST(ConversionRunTest, FailuresCarryWindowsCodes) {
   const struct {

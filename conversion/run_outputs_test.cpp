@@ -9,9 +9,6 @@ namespace tsca {
 namespace {
 
 using Role = RunOutputs::Role;
-using testing::Exists;
-using testing::ReadFile;
-using testing::WriteFile;
 
 TEST(RunOutputsTest, RunStoppedBeforeTheClaimRemovesOnlyWhatItCreated) {
   testing::ScratchFolder folder;

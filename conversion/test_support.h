@@ -44,4 +44,17 @@ RunOptions OptionsWritingTo(std::string library, std::string summary = SummaryFi
 
 }  // namespace tsca::testing
 
+namespace tsca {
+
+// The helpers by their own names in every test of the conversion.
+using testing::Exists;
+using testing::InputOf;
+using testing::kEntrySize;
+using testing::OptionsWritingTo;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+}  // namespace tsca
+
 #endif  // TSCA_CONVERSION_TEST_SUPPORT_H_

@@ -22,6 +22,12 @@ fi
 "$top/scripts/build.sh" web
 page=$top/build/web/web/tsca.html
 
+# Stripping at install writes a Windows executable's time anew: the
+# commit's, as its link did, so that the ZIP's and the installer's programs
+# are the same bytes.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]] && epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
 build=$top/build/package-$kind
 if [[ $kind == deb ]]; then
   "$top/scripts/build.sh" "package-$kind" -DCMAKE_BUILD_TYPE=Release -DTSCA_DESKTOP=ON \

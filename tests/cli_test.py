@@ -45,10 +45,7 @@ class CliTest(support.ScratchTest):
     def test_no_arguments_is_the_desktop_run(self):
         self.put_sample()
         result = self.convert()
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
-        summary = self.path("tsca.txt").read_bytes()
-        self.assertEqual(support.summary_without_date(summary), SUMMARY_LINES)
+        summary = self.assert_sample_converted(result)
         self.assertEqual(result.stdout, summary.replace(b"\r\n", b"\n"))
         self.assertEqual(result.stderr, b"")
 

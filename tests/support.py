@@ -77,6 +77,15 @@ class ScratchTest(unittest.TestCase):
     def path(self, name):
         return self.folder / name
 
+    def assert_sample_converted(self, result):
+        """That the run `result` converted the sample in the folder to the
+        golden library and summary; the summary's bytes."""
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.path("tsca.hpj").read_bytes(), GOLDEN_LIBRARY)
+        summary = self.path("tsca.txt").read_bytes()
+        self.assertEqual(summary_without_date(summary), summary_without_date(GOLDEN_SUMMARY))
+        return summary
+
     def put_sample(self, name="tscainv.dat"):
         shutil.copy(SAMPLE, self.path(name))
         os.chmod(self.path(name), 0o644)

@@ -154,6 +154,10 @@ check "installer runs silently" wine "$installer" /S "/D=$target"
 for file in tsca.exe tsca-convert.exe README.txt Uninstall.exe; do
   check "installed $file" test -f "$installed/$file"
 done
+# One package run: the same programs in the ZIP and from the installer.
+for program in tsca.exe tsca-convert.exe tsca-here.exe; do
+  check "the installed $program is the ZIP's, byte for byte" cmp "$installed/$program" "$portable/$program"
+done
 menu_entry() {  # NAME.lnk
   find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name "$1" | grep -q .
 }
@@ -313,5 +317,16 @@ all_users=$(value "$uninstall_key" InstallLocation | sed 's/^.*REG_SZ *//')
 wine "$all_users\\Uninstall.exe" /S
 for _ in $(seq 100); do no_key "$uninstall_key" && break; sleep 0.2; done
 all_removed "after the deleted install"
+
+# The same commit linked again in another folder: the same bytes, with no
+# path of either folder in them.
+rebuild="$scratch/elsewhere/build"
+cmake -S "$top" -B "$rebuild" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DTSCA_TESTS=OFF -DTSCA_DESKTOP=OFF >/dev/null
+cmake --build "$rebuild" --target tsca-convert -- --quiet
+check "tsca-convert.exe linked in another folder is the same bytes" \
+  cmp "$build/cli/tsca-convert.exe" "$rebuild/cli/tsca-convert.exe"
+check "no build folder's path in tsca-convert.exe" \
+  bash -c '! grep -qa -e "$1" -e "$2" "$3"' _ "$build" "$top" "$build/cli/tsca-convert.exe"
 
 report_checks "windows packages"

@@ -42,10 +42,7 @@ class ConverterTest(support.ScratchTest):
     def test_same_bytes_as_on_linux(self):
         self.put_sample()
         result = self.convert()
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
-        summary = self.path("tsca.txt").read_bytes()
-        self.assertEqual(support.summary_without_date(summary), SUMMARY_LINES)
+        summary = self.assert_sample_converted(result)
         # The console's own line ends: the summary as it is in the file.
         self.assertEqual(result.stdout, summary)
 

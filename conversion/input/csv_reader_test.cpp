@@ -12,7 +12,6 @@
 namespace tsca {
 namespace {
 
-using testing::InputOf;
 using Fields = std::vector<std::string>;
 
 // Every record of `bytes`, handed over `most_per_read` bytes at a time, with

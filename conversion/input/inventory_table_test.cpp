@@ -15,11 +15,6 @@
 namespace tsca {
 namespace {
 
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchFolder;
-using testing::WriteFile;
-
 TEST(InventoryTableTest, EditionFromTheAgencysNamesAndTheirCopies) {
   const struct {
     const char* name;

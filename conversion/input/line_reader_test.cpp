@@ -10,9 +10,6 @@
 namespace tsca {
 namespace {
 
-using testing::ScratchFolder;
-using testing::WriteFile;
-
 // Every line the reader delivers for `bytes`, read through a buffer of
 // `buffer_size` bytes so that lines also cross refills.
 std::vector<std::string> ReadAll(const std::string& bytes, std::size_t buffer_size) {

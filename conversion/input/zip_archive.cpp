@@ -145,6 +145,32 @@ class CheckedSource : public ByteSource {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kCompressedBufferSize = 64 * 1024;
+
+}  // namespace
+
+DeflatedInput::DeflatedInput(InputFile& file, const ZipMember& member, std::string archive)
+    : file_(file),
+      member_(member),
+      archive_(std::move(archive)),
+      next_(member.data_offset),
+      end_(member.data_offset + member.compressed_size),
+      buffer_(new char[kCompressedBufferSize]) {}
+
+std::string_view DeflatedInput::Next() {
+  if (next_ == end_) Fail(FailureReason::kMemberDeflatedEndsEarly);
+  const auto want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
+  const std::size_t got = file_.ReadAt(next_, buffer_.get(), want);
+  if (got < want) Fail(FailureReason::kMemberPastArchive);
+  next_ += got;
+  return std::string_view(buffer_.get(), got);
+}
+
+void DeflatedInput::Fail(FailureReason reason) const { FailMember(archive_, member_, reason); }
+
 void FailMember(const std::string& archive, const ZipMember& member, FailureReason reason) {
   throw IoFailure(reason, archive, {Shown(member.name)});
 }

@@ -37,6 +37,29 @@ struct ZipMember {
 inline constexpr std::uint16_t kZipStored = 0;
 inline constexpr std::uint16_t kZipDeflated = 8;
 
+// A deflated member's compressed bytes as an inflater takes them in: read
+// from the archive by offset, a buffer at a time.
+class DeflatedInput {
+ public:
+  DeflatedInput(InputFile& file, const ZipMember& member, std::string archive);
+
+  // The next of them, never empty: the member fails as cut short where its
+  // data ends before the deflate stream does, or the archive before the
+  // data does (another program cut it). Throws IoFailure.
+  std::string_view Next();
+
+  // Fails the member for `reason`.
+  [[noreturn]] void Fail(FailureReason reason) const;
+
+ private:
+  InputFile& file_;
+  ZipMember member_;
+  std::string archive_;
+  std::uint64_t next_;
+  std::uint64_t end_;
+  std::unique_ptr<char[]> buffer_;
+};
+
 // The inflated bytes of a deflated member, read from the archive `file`;
 // what the backend gives past the member's size is not asked for. Throws
 // IoFailure naming `name` when the data cannot be inflated.

@@ -15,18 +15,10 @@
 namespace tsca {
 namespace {
 
-constexpr std::size_t kCompressedBufferSize = 64 * 1024;
-
 class InflatedSource : public ByteSource {
  public:
   InflatedSource(InputFile& file, const ZipMember& member, std::string name)
-      : file_(file),
-        member_(member),
-        name_(std::move(name)),
-        next_(member.data_offset),
-        end_(member.data_offset + member.compressed_size),
-        compressed_(new char[kCompressedBufferSize]),
-        stream_(new inflate_state) {
+      : input_(file, member, std::move(name)), stream_(new inflate_state) {
     // Raw deflate, the default: the archive has no wrapper around a member.
     isal_inflate_init(stream_.get());
   }
@@ -39,17 +31,13 @@ class InflatedSource : public ByteSource {
     // Until the first byte comes out: a read gives whatever inflate had.
     while (stream_->avail_out == want) {
       if (stream_->avail_in == 0) {
-        if (next_ == end_) Fail(FailureReason::kMemberDeflatedEndsEarly);
-        const std::size_t want_in =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
-        const std::size_t got = file_.ReadAt(next_, compressed_.get(), want_in);
-        if (got < want_in) Fail(FailureReason::kMemberPastArchive);
-        next_ += got;
-        stream_->next_in = reinterpret_cast<std::uint8_t*>(compressed_.get());
-        stream_->avail_in = static_cast<std::uint32_t>(got);
+        const std::string_view compressed = input_.Next();
+        // ISA-L reads the input and never writes it.
+        stream_->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(compressed.data()));
+        stream_->avail_in = static_cast<std::uint32_t>(compressed.size());
       }
       if (isal_inflate(stream_.get()) != ISAL_DECOMP_OK)
-        Fail(FailureReason::kMemberDeflatedNotWhole);
+        input_.Fail(FailureReason::kMemberDeflatedNotWhole);
       if (stream_->block_state == ISAL_BLOCK_FINISH) {
         ended_ = true;
         break;
@@ -59,14 +47,7 @@ class InflatedSource : public ByteSource {
   }
 
  private:
-  [[noreturn]] void Fail(FailureReason reason) { FailMember(name_, member_, reason); }
-
-  InputFile& file_;
-  ZipMember member_;
-  std::string name_;
-  std::uint64_t next_;
-  std::uint64_t end_;
-  std::unique_ptr<char[]> compressed_;
+  DeflatedInput input_;
   // Its tables take some 20 KB: on the heap, not on the caller's stack.
   std::unique_ptr<inflate_state> stream_;
   bool ended_ = false;

@@ -12,17 +12,10 @@
 namespace tsca {
 namespace {
 
-constexpr std::size_t kCompressedBufferSize = 64 * 1024;
-
 class InflatedSource : public ByteSource {
  public:
   InflatedSource(InputFile& file, const ZipMember& member, std::string name)
-      : file_(file),
-        member_(member),
-        name_(std::move(name)),
-        next_(member.data_offset),
-        end_(member.data_offset + member.compressed_size),
-        compressed_(new char[kCompressedBufferSize]) {
+      : input_(file, member, std::move(name)) {
     // Raw deflate: the archive has no zlib header around a member.
     if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
   }
@@ -38,14 +31,10 @@ class InflatedSource : public ByteSource {
     // Until the first byte comes out: a read gives whatever inflate had.
     while (stream_.avail_out == want) {
       if (stream_.avail_in == 0) {
-        if (next_ == end_) Fail(FailureReason::kMemberDeflatedEndsEarly);
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCompressedBufferSize, end_ - next_));
-        const std::size_t got = file_.ReadAt(next_, compressed_.get(), want);
-        if (got < want) Fail(FailureReason::kMemberPastArchive);
-        next_ += got;
-        stream_.next_in = reinterpret_cast<Bytef*>(compressed_.get());
-        stream_.avail_in = static_cast<uInt>(got);
+        const std::string_view compressed = input_.Next();
+        // zlib reads the input and never writes it.
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+        stream_.avail_in = static_cast<uInt>(compressed.size());
       }
       const int status = inflate(&stream_, Z_NO_FLUSH);
       if (status == Z_STREAM_END) {
@@ -53,20 +42,14 @@ class InflatedSource : public ByteSource {
         break;
       }
       if (status == Z_MEM_ERROR) throw std::bad_alloc();
-      if (status != Z_OK && status != Z_BUF_ERROR) Fail(FailureReason::kMemberDeflatedNotWhole);
+      if (status != Z_OK && status != Z_BUF_ERROR)
+        input_.Fail(FailureReason::kMemberDeflatedNotWhole);
     }
     return want - stream_.avail_out;
   }
 
  private:
-  [[noreturn]] void Fail(FailureReason reason) { FailMember(name_, member_, reason); }
-
-  InputFile& file_;
-  ZipMember member_;
-  std::string name_;
-  std::uint64_t next_;
-  std::uint64_t end_;
-  std::unique_ptr<char[]> compressed_;
+  DeflatedInput input_;
   z_stream stream_{};
   bool ended_ = false;
 };

@@ -122,23 +122,14 @@ TEST(LibraryEntryTest, ScanFindsFirstLabelsAndPolymers) {
   }
 }
 
-constexpr char kFormaldehydeEntry[] =
-    "##TITLE=Library Entry 1 in TSCA\r\n"
-    "##JCAMPDX=Revision 4.10\r\n"
-    "##DATA TYPE=MASS SPECTRUM\r\n"
-    "##SAMPLE DESCRIPTION= TSCA Listing\r\n"
-    "##NAMES=\r\n"
-    "##CAS NAME=Formaldehyde \r\n"
-    "##MOLFORM=CH2O \r\n"
-    "##CAS REGISTRY NO=50-00-0 \r\n"
-    "##MP=-3.00000e+02\r\n"
-    "##BP=-3.00000e+02\r\n"
-    "##MW=\r\n"
-    "##$RETENTION INDEX=0.00000e+00\r\n"
-    "##$CONDENSED SPECTRUM=NO\r\n"
-    "##NPOINTS=1\r\n"
-    "##XYDATA=(XY..XY)\r\n"
-    "  2  1000\r\n";
+// The golden library's first entry, formaldehyde's, as the desktop program
+// writes it: its sixteen lines.
+std::string FormaldehydeEntry() {
+  const std::string golden = ReadFile(std::string(TSCA_SOURCE_DIR) + "/tests/golden/tsca.hpj");
+  std::size_t end = 0;
+  for (int line = 0; line < 16; ++line) end = golden.find("\r\n", end) + 2;
+  return golden.substr(0, end);
+}
 
 std::string Export(const char* line, bool end_records, ExportResult* result) {
   testing::ScratchFolder folder;
@@ -151,10 +142,10 @@ std::string Export(const char* line, bool end_records, ExportResult* result) {
 TEST(LibraryEntryTest, WritesTheSixteenLines) {
   ExportResult result;
   EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: x MF: CH2O UV: 1", false, &result),
-            kFormaldehydeEntry);
+            FormaldehydeEntry());
   EXPECT_EQ(result, ExportResult::Exported);
   EXPECT_EQ(Export("RN: 50-00-0 IN: Formaldehyde SN: MF: CH2O UV:", true, &result),
-            std::string(kFormaldehydeEntry) + "##END=\r\n");
+            FormaldehydeEntry() + "##END=\r\n");
   EXPECT_EQ(Export("RN: 1 IN: a SN: MF:  UV:", true, &result), "");
   EXPECT_EQ(result, ExportResult::NotExported);
 }
