@@ -657,7 +657,9 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
 struct SimpleRow {
   std::vector<std::string> fields;
   bool unclosed = false;
-  bool too_long = false;
+  // The first field past the most bytes a field holds, or none (npos); the
+  // reader measures only the fields it keeps.
+  std::size_t first_long = std::string::npos;
   long long line = 0;  // the line it starts on
 };
 
@@ -671,7 +673,7 @@ std::vector<SimpleRow> SimpleRows(const std::string& text, char delimiter = ',',
   long long line = 1;
   auto end_field = [&] {
     if (field.size() > tsca::CsvReader::kMostFieldBytes) {
-      row.too_long = true;
+      row.first_long = std::min(row.first_long, row.fields.size());
       field.clear();
     }
     row.fields.push_back(field);
@@ -1008,7 +1010,7 @@ Expected SimpleTableConversion(const std::string& text, const Options& options, 
                                     ? SimpleFromDigits(SimpleTrim(row.fields[c.digits]))
                                     : "";
     const char* refused = row.unclosed                  ? "unclosed quote"
-                          : row.too_long                ? "field past 1 MiB"
+                          : row.first_long <= columns   ? "field past 1 MiB"
                           : trimmed == "CASRN"          ? "header repeated"
                           : row.fields.size() < columns ? "too few fields"
                           : row.fields.size() > columns ? "too many fields"

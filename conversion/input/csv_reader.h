@@ -15,6 +15,10 @@
 
 #include "conversion/platform/text_file.h"
 
+#ifndef TSCA_MOST_FIELD_BYTES
+#define TSCA_MOST_FIELD_BYTES (std::size_t{1} << 20)
+#endif
+
 namespace tsca {
 
 // The fields of one line that holds a whole record (a header), or nothing
@@ -37,8 +41,10 @@ char FindSeparator(std::string_view line,
 
 class CsvReader {
  public:
-  // No field is held past this size: its bytes are counted, not kept.
-  static constexpr std::size_t kMostFieldBytes = std::size_t{1} << 20;
+  // No field is held past this size: its bytes are counted, not kept. The
+  // fuzz target's build lowers it (TSCA_MOST_FIELD_BYTES), so that inputs
+  // of a few kilobytes reach it.
+  static constexpr std::size_t kMostFieldBytes = TSCA_MOST_FIELD_BYTES;
 
   // Reads `file` from where it stands, a UTF-8 byte-order mark at its start
   // skipped, its fields separated by `delimiter` (a comma, or a tab for
