@@ -9,6 +9,7 @@ import resource
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 import zipfile
 
@@ -298,17 +299,14 @@ class WindowTest(support.ScratchTest):
 
     def test_a_folder_stands_for_its_listing_or_its_one_inventory(self):
         # tsca.exe given a folder, as Explorer's drop on it gives one.
-        shutil.copy(TABLE, self.path("TSCAINV_122026.csv"))
-        subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s", "expected.txt",
-                        "TSCAINV_122026.csv"], cwd=self.folder, env=wine_env(), check=True,
-                       capture_output=True, timeout=120)
+        expected_table = self.table_library()
         (self.folder / "with listing").mkdir()
         self.put_sample()
         shutil.move(self.path("tscainv.dat"), self.folder / "with listing" / "tscainv.dat")
         (self.folder / "table only").mkdir()
         shutil.copy(TABLE, self.folder / "table only" / "TSCAINV_122026.csv")
         for folder, expected in (("with listing", support.GOLDEN_LIBRARY),
-                                 ("table only", self.path("expected.hpj").read_bytes())):
+                                 ("table only", expected_table)):
             with self.subTest(folder=folder):
                 process = subprocess.Popen([WINE, TSCA, "Z:" + str(self.folder / folder)],
                                            cwd=self.folder,
@@ -438,11 +436,7 @@ class WindowTest(support.ScratchTest):
                                       box=converted is None, started_in=started_in)
 
     def test_launcher_hands_over_an_inventory_or_finds_the_one_in_a_folder(self):
-        shutil.copy(TABLE, self.path("TSCAINV_122026.csv"))
-        subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s", "expected.txt",
-                        "TSCAINV_122026.csv"], cwd=self.folder, env=wine_env(), check=True,
-                       capture_output=True, timeout=120)
-        expected = self.path("expected.hpj").read_bytes()
+        expected = self.table_library()
         # (argument, the folder converted, the box to press: none, the
         # launcher's word on what it converted, or its refusal)
         cases = [
@@ -476,6 +470,16 @@ class WindowTest(support.ScratchTest):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0, "123: it never asked for a key")
         self.assertEqual(self.path("tsca.hpj").read_bytes(), support.GOLDEN_LIBRARY)
+
+    def table_library(self):
+        """The library tsca-convert.exe makes of the sample table."""
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(TABLE, pathlib.Path(folder) / "TSCAINV_122026.csv")
+            result = subprocess.run([WINE, TSCA_CONVERT, "-q", "-o", "expected.hpj", "-s",
+                                     "expected.txt", "TSCAINV_122026.csv"], cwd=folder,
+                                    env=wine_env(), capture_output=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return (pathlib.Path(folder) / "expected.hpj").read_bytes()
 
     def snapshot(self):
         """Every file below the folder, by its path there, with its bytes."""
