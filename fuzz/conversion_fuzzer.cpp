@@ -628,8 +628,11 @@ TableKind SimpleTableKind(const std::string& text, std::size_t& casrn, std::size
     }
     return TableKind::kNone;
   }
-  // The header keeps its first 1024 fields.
+  // The header keeps its first 1024 fields, none past the most bytes a
+  // field holds: a column whose name is longer is no column.
   if (fields.size() > 1024) fields.resize(1024);
+  for (std::string& field : fields)
+    if (field.size() > tsca::CsvReader::kMostFieldBytes) field.clear();
   casrn = name = fields.size();
   std::size_t* const slots[] = {&simple_columns.id,         &simple_columns.activity,
                                 &simple_columns.flag,       &simple_columns.uvcb,
