@@ -129,6 +129,10 @@ bool CsvReader::NextInBuffer() {
       data = file_.Available();
     }
   }
+  // A record this path reads lies whole in the view, so no field of it is
+  // past the most a field holds: only a buffer larger than that (the fuzz
+  // target's build) has a record longer, which is the other reader's.
+  data = data.substr(0, kMostFieldBytes);
   const char* const begin = data.data();
   const char* const end = begin + data.size();
   const char* p = begin;
@@ -150,16 +154,12 @@ bool CsvReader::NextInBuffer() {
         if (!quote) return false;
       }
       if (quote + 1 == end || quote[1] == '"') return false;
-      // A field past the most is the other reader's, which drops it; only
-      // a buffer larger than the most can hold one.
-      if (static_cast<std::size_t>(quote - p - 1) > kMostFieldBytes) return false;
       if (fields_.size() < most_fields_) fields_.emplace_back(p + 1, quote - p - 1);
       p = quote + 1;
     } else {
       const char* stop = p + byte_scan::FindAnyOf(p, static_cast<std::size_t>(end - p), delimiter_,
                                                   '\n', '\r', '"');
       if (stop == end || *stop == '"') return false;
-      if (static_cast<std::size_t>(stop - p) > kMostFieldBytes) return false;
       if (fields_.size() < most_fields_) fields_.emplace_back(p, stop - p);
       p = stop;
     }

@@ -104,14 +104,8 @@ InputFile::~InputFile() {
 }
 
 void InputFile::Refill() {
-  std::size_t got = 0;
-  if (source_)
-    got = source_->Read(buffer_.get(), capacity_);
-  else
-    Check(ReadSome(file_, buffer_.get(), capacity_, &got), name_);
-  next_ = buffer_.get();
-  end_ = next_ + got;
-  at_end_ = got == 0;
+  next_ = end_ = buffer_.get();
+  ReadMore();
 }
 
 bool InputFile::ReadMore() {
