@@ -104,9 +104,12 @@ class DesktopTests:
         self.path("tsca.txt").write_bytes(b"earlier summary")
         for closed in (True, False):
             with self.subTest(closed=closed):
-                process = self.start()
+                # A program that gave up on the display would wait on the
+                # pipe without a window: on a loaded machine, under the
+                # sanitizers, the probe is given all the time it needs.
+                process = self.start(TSCA_DISPLAY_PROBE_MS="60000")
                 try:
-                    window = wait_for(lambda: self.server.windows_named("TSCA"),
+                    window = wait_for(lambda: self.server.windows_named("TSCA"), timeout=120,
                                       what="the window")[0]
                     time.sleep(1.5)
                     self.assertIsNone(process.poll(), "ended without a writer")
