@@ -72,11 +72,12 @@ mkdir -p "$work/table2m"
 [[ -f $table ]] || python3 "$top/bench/generate_listing.py" --table 2000000 "$table"
 {
   echo
-  echo "Memory over five runs of a 2,000,000-row table, 1 s after each (MiB, processes + profile):"
+  echo "Memory over five runs of a 2,000,000-row table, 1 s after each (MiB, processes + profile;"
+  echo "in brackets, the processes that run pages):"
   echo
   for browser in chromium firefox; do
     echo "- $browser: $(TSCA_BROWSER=$browser node "$top/bench/page_memory.mjs" "$page" "$table" 5 1000 |
-      tail -n +2 | cut -d, -f4 | xargs | tr ' ' ',' | sed 's/,/, /g')"
+      tail -n +2 | awk -F', ' '{ printf "%s%s (%s)", NR > 1 ? ", " : "", $4, $5 }')"
   done
 } >> "$report"
 cat "$report"

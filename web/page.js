@@ -28,17 +28,53 @@
   const downloads = document.getElementById("downloads");
   const title = document.title;
 
-  // The worker's script is part of this page: a worker from a blob: URL is
-  // the one kind a page opened from disk may start.
-  const workerUrl = URL.createObjectURL(
-    new Blob([document.getElementById("worker-source").textContent],
-             { type: "text/javascript" }));
+  // The workers' scripts are part of this page: a worker from a blob: URL
+  // is the one kind a page opened from disk may start.
+  const scriptUrl = (id) => URL.createObjectURL(
+    new Blob([document.getElementById(id).textContent], { type: "text/javascript" }));
+  const workerUrl = scriptUrl("worker-source");
+  const holderUrl = scriptUrl("holder-source");
 
   const { size } = PageLogic;
   const state = new PageLogic.PageState();
+  // The run under way and the worker that is to hold its outputs; and the
+  // holder of the files on offer.
   let worker = null;
-  // The offered files' URLs, the page's only hold on their Blobs.
+  let holder = null;
+  let offering = null;
+  // The URLs the page made for files on offer, where their holder could not.
   let downloadUrls = [];
+
+  // Whether the page may open a URL that a worker made. Firefox lets it;
+  // Chromium gives a worker started from a blob: URL of a page opened from
+  // disk an origin of its own, whose URLs the page may not open.
+  const workerUrlsOpen = new Promise((resolve) => {
+    const maker = new Worker(holderUrl);
+    const settle = (opened) => {
+      maker.terminate();
+      resolve(opened);
+    };
+    maker.onmessage = ({ data: url }) => {
+      try {
+        const opened = new Worker(url);
+        opened.onmessage = () => {
+          opened.terminate();
+          settle(true);
+        };
+        opened.onerror = (event) => {
+          event.preventDefault();
+          settle(false);
+        };
+      } catch {
+        settle(false);
+      }
+    };
+    maker.onerror = (event) => {
+      event.preventDefault();
+      settle(false);
+    };
+    maker.postMessage({ probe: true });
+  });
 
   function chosenOptions() {
     return PageLogic.optionsOf({
@@ -71,17 +107,18 @@
     document.title = state ? state + " – " + title : title;
   }
 
+  // Ending a worker frees all it has at once, collected or not: the run's
+  // read slices and buffers, and a holder's outputs and their URLs.
   function endWorker() {
     if (worker) worker.terminate();
-    worker = null;
+    if (holder) holder.terminate();
+    worker = holder = null;
   }
 
-  // Nothing holds the last run's Blobs once their URLs are revoked, but a
-  // browser frees them only when its collector next runs, and that is
-  // timed by the growth of the script's own memory, to which a Blob of
-  // hundreds of MB adds a few bytes: run after run, the outputs pile up.
-  // Memory promised to ArrayBuffers counts towards that growth and brings
-  // the collection on; never written to, its pages are never used.
+  // A Blob the page's script held is freed only when the page's collector
+  // next runs, which a browser times by the growth of script memory:
+  // memory promised to ArrayBuffers counts towards it and brings the
+  // collection on; never written to, its pages are never used.
   function promptCollection() {
     try {
       for (let i = 0; i < 2; ++i) new ArrayBuffer(64 << 20);
@@ -91,9 +128,13 @@
   }
 
   function clearResult() {
-    for (const url of downloadUrls) URL.revokeObjectURL(url);
-    downloadUrls = [];
-    promptCollection();
+    if (offering) offering.terminate();
+    offering = null;
+    if (downloadUrls.length > 0) {
+      for (const url of downloadUrls) URL.revokeObjectURL(url);
+      downloadUrls = [];
+      promptCollection();
+    }
     state.cleared();
     downloads.replaceChildren();
     downloads.classList.remove("outdated");
@@ -153,14 +194,14 @@
     state.offered(options);
     madeWith.textContent = PageLogic.madeWithText(chosen.name, options);
     summary.textContent = message.summary;
-    for (const { name, blob } of message.files) {
+    for (const file of message.files) {
       const link = document.createElement("a");
-      link.href = URL.createObjectURL(blob);
-      downloadUrls.push(link.href);
-      link.download = name;
-      link.textContent = name;
+      link.href = file.url || URL.createObjectURL(file.blob);
+      if (!file.url) downloadUrls.push(link.href);
+      link.download = file.name;
+      link.textContent = file.name;
       const item = document.createElement("li");
-      item.append(link, " (" + size(blob.size) + ")");
+      item.append(link, " (" + size(file.size) + ")");
       downloads.append(item);
     }
     // The conversion's own words, naming the file as the user chose it.
@@ -223,6 +264,7 @@
     // The last run's files go before the next run makes its own.
     clearResult();
     const chosen = await stillAsChosen();
+    const makeUrls = await workerUrlsOpen;
     // A failed check has said why; a new choice has started its own run.
     if (!chosen || chosen !== state.listing) return;
     const options = chosenOptions();
@@ -238,7 +280,24 @@
     cancelButton.focus({ preventScroll: true });
 
     const running = new Worker(workerUrl);
+    const keeper = new Worker(holderUrl);
     worker = running;
+    holder = keeper;
+    const outputs = new MessageChannel();
+    keeper.postMessage({ outputs: outputs.port1, makeUrls }, [outputs.port1]);
+    // The outputs' URLs, from their holder: the run's worker has handed
+    // them over and may end.
+    keeper.onmessage = ({ data }) => {
+      if (keeper !== holder) return;
+      offering = keeper;
+      holder = null;
+      offer(data, chosen, options);
+    };
+    keeper.onerror = (event) => {
+      event.preventDefault();
+      if (keeper !== holder) return;
+      fail(PageLogic.crashText(event.message));
+    };
     let runProgress = null;
     running.onmessage = ({ data }) => {
       if (running !== worker) return;
@@ -251,8 +310,6 @@
         progress.max = shown.max;
         progress.value = shown.value;
         progressText.textContent = shown.text;
-      } else if (data.type === "done") {
-        offer(data, chosen, options);
       } else {
         // The browser reads the file as it was when chosen; a changed or
         // removed file fails until it is chosen again.
@@ -264,7 +321,8 @@
       if (running !== worker) return;
       fail(PageLogic.crashText(event.message));
     };
-    running.postMessage({ listing: chosen, ...options });
+    running.postMessage({ listing: chosen, ...options, outputs: outputs.port2 },
+                        [outputs.port2]);
   }
 
   function choose(file) {

@@ -1,16 +1,18 @@
 // The page's worker: one conversion, on its own thread so that the page
 // stays responsive. The page starts a new worker for every run and ends it
-// when the run ends or is cancelled. It needs the converter's module
-// (createTsca) and the file store before it.
+// when the run ends or is cancelled; a finished run's outputs go to the
+// worker that holds them (holder.js), through the port the job brings. It
+// needs the converter's module (createTsca) and the file store before it.
 "use strict";
 
 // The module compiles its WebAssembly at once and is ready when its
 // runtime is.
 const converter = createTsca().ready;
 
-self.onmessage = (event) => {
-  converter.then((tsca) => run(tsca, event.data))
-    .then(postMessage, (error) => postMessage({ type: "failed", message: String(error), file: "" }));
+self.onmessage = ({ data: { outputs, ...job } }) => {
+  converter.then((tsca) => run(tsca, job))
+    .then((message) => (message.type === "done" ? outputs : self).postMessage(message),
+          (error) => postMessage({ type: "failed", message: String(error), file: "" }));
 };
 
 const kListing = "tscainv.dat";

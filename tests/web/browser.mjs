@@ -162,9 +162,15 @@ export async function download(page, downloads, folder) {
   return readdirSync(folder).sort();
 }
 
+// A process that runs pages and their workers: Chromium's renderers,
+// Firefox's content processes. Chromium writes its arguments anew as one
+// string, so the command line is searched as text.
+const pageProcess = (command) =>
+  command.includes("--type=renderer") || command.includes("-isForBrowser");
+
 // The memory the browser holds, in MiB: the proportional set size of all its
-// processes, and what its profile keeps on disk (Chromium moves large Blobs
-// there).
+// processes, and of those among them that run pages (`pages`), and what its
+// profile keeps on disk (Chromium moves large Blobs there).
 export function browserMemory(browser) {
   const parents = new Map();
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
@@ -179,15 +185,20 @@ export function browserMemory(browser) {
   for (let i = 0; i < family.length; ++i)
     for (const [pid, parent] of parents) if (parent === family[i]) family.push(pid);
   let kib = 0;
+  let pageKib = 0;
   for (const pid of family) {
     try {
       const pss = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+)/m);
-      if (pss) kib += Number(pss[1]);
+      if (!pss) continue;
+      kib += Number(pss[1]);
+      if (pageProcess(readFileSync(`/proc/${pid}/cmdline`, "utf8")))
+        pageKib += Number(pss[1]);
     } catch {
       // As above.
     }
   }
-  return { processes: kib / 1024, disk: folderSize(browser.profile) / (1 << 20) };
+  return { processes: kib / 1024, pages: pageKib / 1024,
+           disk: folderSize(browser.profile) / (1 << 20) };
 }
 
 function folderSize(folder) {

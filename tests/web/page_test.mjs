@@ -665,15 +665,19 @@ describe("every step in view", () => {
   }
 });
 
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
 // The Theil–Sen estimate of the growth per step of `readings`.
 function medianSlope(readings) {
   const slopes = [];
   for (let i = 0; i < readings.length; ++i)
     for (let j = i + 1; j < readings.length; ++j)
       slopes.push((readings[j] - readings[i]) / (j - i));
-  slopes.sort((a, b) => a - b);
-  const middle = slopes.length >> 1;
-  return slopes.length % 2 ? slopes[middle] : (slopes[middle - 1] + slopes[middle]) / 2;
+  return median(slopes);
 }
 
 describe("memory over many runs", () => {
@@ -684,17 +688,27 @@ describe("memory over many runs", () => {
     const outputs = (native.library.length + native.report.length) / (1 << 20);
     const { page } = await openPage(browser, pagePath, downloads);
     const held = [];
+    const pages = [];
     for (let run = 1; run <= 10; ++run) {
       assert.equal(await convert(page, listing, { report: true }), "done");
-      // Firefox frees a released Blob at its next idle collection, seconds
-      // later, which no page can ask for: its runs are a user's few seconds
-      // apart.
-      await new Promise((resolve) => setTimeout(resolve, isFirefox ? 3000 : 500));
-      const { processes, disk } = browserMemory(browser);
+      // Runs in quick succession: a Blob the page's script held would
+      // wait for its collector, in Firefox for seconds of idle tab.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const { processes, pages: inPages, disk } = browserMemory(browser);
       held.push(processes + disk);
+      pages.push(inPages);
     }
+    const mib = (readings) => readings.map((reading) => reading.toFixed(0)).join(", ");
     console.log(`${outputs.toFixed(0)} MiB of outputs a run; the browser held, MiB: ` +
-                held.map((mib) => mib.toFixed(0)).join(", "));
+                `${mib(held)}; its pages' processes: ${mib(pages)}`);
+    // What the page itself holds after a run is the last run's outputs, as
+    // after the first run: earlier runs' outputs that wait there for a
+    // collection (Firefox's tab held up to three more) lift the readings
+    // that follow, their median included.
+    const pagesMore = median(pages.slice(1)) - pages[0];
+    assert.ok(pagesMore < outputs / 2,
+              `the pages' processes held ${pagesMore.toFixed(0)} MiB more than after the first ` +
+              `run, against ${outputs.toFixed(0)} MiB of outputs a run`);
     // Each run's outputs kept would add them up, a growth of one run's
     // outputs a run; released, the browser holds the last run's and noise
     // of ±100 MiB from reading to reading (Firefox settles a run later
