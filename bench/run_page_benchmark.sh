@@ -77,7 +77,7 @@ mkdir -p "$work/table2m"
   echo
   for browser in chromium firefox; do
     echo "- $browser: $(TSCA_BROWSER=$browser node "$top/bench/page_memory.mjs" "$page" "$table" 5 1000 |
-      tail -n +2 | awk -F', ' '{ printf "%s%s (%s)", NR > 1 ? ", " : "", $4, $5 }')"
+      tail -n +2 | awk -F', ' '{ printf "%s%s (%s)", (NR > 1 ? ", " : ""), $4, $5 }')"
   done
 } >> "$report"
 cat "$report"
