@@ -37,11 +37,10 @@
 
   const { size } = PageLogic;
   const state = new PageLogic.PageState();
-  // The run under way and the worker that is to hold its outputs; and the
-  // holder of the files on offer.
+  // The run under way, and the worker that holds its outputs: once the run
+  // has ended, the files on offer.
   let worker = null;
   let holder = null;
-  let offering = null;
   // The URLs the page made for files on offer, where their holder could not.
   let downloadUrls = [];
 
@@ -111,8 +110,7 @@
   // read slices and buffers, and a holder's outputs and their URLs.
   function endWorker() {
     if (worker) worker.terminate();
-    if (holder) holder.terminate();
-    worker = holder = null;
+    worker = null;
   }
 
   // A Blob the page's script held is freed only when the page's collector
@@ -127,14 +125,19 @@
     }
   }
 
-  function clearResult() {
-    if (offering) offering.terminate();
-    offering = null;
+  // The outputs of the last run go, offered or still to come.
+  function releaseOutputs() {
+    if (holder) holder.terminate();
+    holder = null;
     if (downloadUrls.length > 0) {
       for (const url of downloadUrls) URL.revokeObjectURL(url);
       downloadUrls = [];
       promptCollection();
     }
+  }
+
+  function clearResult() {
+    releaseOutputs();
     state.cleared();
     downloads.replaceChildren();
     downloads.classList.remove("outdated");
@@ -172,6 +175,8 @@
       state.forget();
     }
     finish();
+    // A failed or cancelled run offers nothing: its holder goes too.
+    releaseOutputs();
     status.textContent = "";
     failure.textContent = text;
     failure.hidden = false;
@@ -288,10 +293,7 @@
     // The outputs' URLs, from their holder: the run's worker has handed
     // them over and may end.
     keeper.onmessage = ({ data }) => {
-      if (keeper !== holder) return;
-      offering = keeper;
-      holder = null;
-      offer(data, chosen, options);
+      if (keeper === holder) offer(data, chosen, options);
     };
     keeper.onerror = (event) => {
       event.preventDefault();
